@@ -1,0 +1,229 @@
+// The PIC18 engine on the pin-level link against the simulated parts.
+#include <algorithm>
+
+#include "banco_pic18.h"
+
+namespace {
+
+constexpr TCaso18 Casos[] = {
+    {"F452_LPT", Indice18F452, false},
+    {"F452_COM", Indice18F452, true},
+    {"F4550_LPT", Indice18F4550, false},
+    {"F4550_COM", Indice18F4550, true},
+};
+
+class Icsp18 : public ::testing::TestWithParam<TCaso18> {};
+
+// Word i of a program image as the chip holds it.
+void EsperaProgramaIgual(const TPic18Sim& chip, const TBuffers& imagen) {
+  for (uint32_t i = 0; i < PicActual.ProgTam; ++i)
+    ASSERT_EQ(chip.Memoria.PalabraProg(i), imagen.Prog[i]) << "word " << i;
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(chip.Memoria.PalabraId(i), imagen.Id[i]) << "ID " << i;
+  for (uint32_t c = 0; c < 7; ++c)
+    EXPECT_EQ(chip.Memoria.PalabraConfig(c), imagen.Config[c]) << "configuration " << c;
+  for (uint32_t i = 0; i < PicActual.EeTam; ++i)
+    ASSERT_EQ(chip.Memoria.Ee[i], imagen.Datos[i]) << "EEPROM " << i;
+}
+
+TEST_P(Icsp18, ProgramsVerifiesAndReadsBack) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  // Whatever an earlier user left in the part, the erase clears.
+  for (uint32_t i = 0; i < 64; ++i) b.chip->Memoria.PonPalabraProg(i * 97, 0x0000);
+  b.chip->Memoria.Ee[5] = 0x00;
+  ImagenPrueba18(b.chip->Memoria.Modelo());
+  const TBuffers imagen = BufDispositivo;
+
+  ASSERT_FALSE(BorraPic18());
+  ASSERT_FALSE(ProgramaAreas18()) << ContextoError.Codigo << " at " << std::hex << ContextoError.Direccion;
+  b.SinFaltas();
+  EsperaProgramaIgual(*b.chip, imagen);
+
+  LimpiaBuffers(BufDispositivo);
+  ASSERT_FALSE(LeeAreas18());
+  b.SinFaltas();
+  EXPECT_TRUE(std::equal(imagen.Prog.begin(), imagen.Prog.begin() + PicActual.ProgTam,
+                         BufDispositivo.Prog.begin()));
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(BufDispositivo.Id[i], imagen.Id[i]);
+  for (uint32_t c = 0; c < 7; ++c) EXPECT_EQ(BufDispositivo.Config[c], imagen.Config[c]);
+  EXPECT_TRUE(std::equal(imagen.Datos.begin(), imagen.Datos.begin() + PicActual.EeTam,
+                         BufDispositivo.Datos.begin()));
+  EXPECT_FALSE(b.chip->EnProgramacion);
+  EXPECT_TRUE(b.ventana.Mensajes.empty());
+}
+
+TEST_P(Icsp18, EraseUsesTheVariantOfTheGroup) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  b.chip->Memoria.PonPalabraProg(0x3000, 0x1234);
+  b.chip->Memoria.Id[0] = 0x00;
+  b.chip->Memoria.Config[1] = 0x00;
+  b.chip->Memoria.Ee[255] = 0x00;
+  ASSERT_FALSE(BorraPic18());
+  // The erase completes while the part stays in programming mode; the
+  // next step leaves it.
+  SaleProgramacion();
+  b.SinFaltas();
+  const bool nuevo = GetParam().Indice == Indice18F4550;
+  EXPECT_EQ(GrupoModUSB, nuevo ? 1 : 0);
+  EXPECT_EQ(b.chip->Borrados, std::vector<uint16_t>{static_cast<uint16_t>(nuevo ? 0x0F87 : 0x0080)});
+  EXPECT_EQ(b.chip->Memoria.PalabraProg(0x3000), 0xFFFF);
+  EXPECT_EQ(b.chip->Memoria.Id[0], 0xFF);
+  EXPECT_EQ(b.chip->Memoria.Config[1], b.chip->Memoria.Modelo().MascaraConfig[1]);
+  EXPECT_EQ(b.chip->Memoria.Ee[255], 0xFF);
+}
+
+TEST_P(Icsp18, BlankPanelsAreSkippedAndAPanelWithOneWordIsWrittenWhole) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  BufDispositivo.Prog[4 * 3 + 2] = 0x1234;  // panel 3, word 2
+  BufDispositivo.Prog[4 * 9] = 0x0000;      // panel 9, word 0
+  ASSERT_FALSE(ProgramaZona18(BufDispositivo.Prog.data(), 0, 15, "P", Programa18Codigo, 0xFFFF));
+  b.SinFaltas();
+  const uint32_t fila = b.chip->Memoria.Modelo().BufferEscritura;
+  EXPECT_EQ(b.chip->Filas, (std::vector<uint32_t>{24 & ~(fila - 1), 72 & ~(fila - 1)}));
+  // Written panels are read back whole, blank ones not at all.
+  for (uint32_t d = 0; d < 128; ++d) {
+    const bool escrito = (d >= 24 && d < 32) || (d >= 72 && d < 80);
+    EXPECT_EQ(b.chip->LecturasProg[d], escrito ? 1 : 0) << "byte " << d;
+  }
+  EXPECT_EQ(b.chip->Memoria.PalabraProg(14), 0x1234);
+  EXPECT_EQ(b.chip->Memoria.PalabraProg(36), 0x0000);
+  EXPECT_EQ(b.chip->Memoria.PalabraProg(37), 0xFFFF);
+}
+
+TEST_P(Icsp18, DataEepromBlankBytesAreSkipped) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  const uint32_t ini = PicActual.EeIni;
+  BufDispositivo.Datos[0] = 0x12;
+  BufDispositivo.Datos[2] = 0x00;
+  BufDispositivo.Datos[3] = 0x1FF;  // beyond the byte: only the low 8 bits count
+  ASSERT_FALSE(ProgramaZona18(BufDispositivo.Datos.data(), ini, ini + 7, "E", Programa18Eeprom, 0x00FF));
+  b.SinFaltas();
+  EXPECT_EQ(b.chip->EscriturasEe, (std::vector<uint16_t>{0, 2}));
+  EXPECT_EQ(b.chip->Memoria.Ee[0], 0x12);
+  EXPECT_EQ(b.chip->Memoria.Ee[2], 0x00);
+}
+
+TEST_P(Icsp18, ConfigurationIsWrittenCellsZeroToFourThenSixThenFive) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  ImagenPrueba18(b.chip->Memoria.Modelo());
+  ASSERT_FALSE(ProgramaZona18(BufDispositivo.Config.data(), PicActual.CfgIni, PicActual.CfgNum, "C",
+                              Programa18Config, 0xFFFF));
+  b.SinFaltas();
+  std::vector<uint32_t> orden;
+  for (uint32_t c : {0, 1, 2, 3, 4, 6, 5}) {
+    orden.push_back(0x300000 + 2 * c);
+    orden.push_back(0x300000 + 2 * c + 1);
+  }
+  EXPECT_EQ(b.chip->BytesConfig, orden);
+  for (uint32_t c = 0; c < 7; ++c) EXPECT_EQ(b.chip->Memoria.PalabraConfig(c), BufDispositivo.Config[c]);
+  EXPECT_EQ(ProgresoFw.Posicion, PicActual.CfgNum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Partes, Icsp18, ::testing::ValuesIn(Casos),
+                         [](const auto& info) { return std::string(info.param.Nombre); });
+
+// --- Errors --------------------------------------------------------------------
+
+TEST(Icsp18Errores, AWordThatDoesNotTakeIsErrorElevenAtItsAddress) {
+  Banco18 b(Indice18F452, false);
+  // Not erased: a bit already at 0 stays there.
+  b.chip->Memoria.PonPalabraProg(4 * 5 + 1, 0xFEFF);
+  for (uint32_t i = 0; i < 24; ++i) BufDispositivo.Prog[i] = 0x0100;
+  EXPECT_TRUE(ProgramaZona18(BufDispositivo.Prog.data(), 0, 5, "P", Programa18Codigo, 0xFFFF));
+  EXPECT_EQ(ContextoError.Codigo, ErrEscritura);
+  EXPECT_EQ(ContextoError.Direccion, 0x2Au);  // panel 5, word 1: byte address 42
+  EXPECT_EQ(ContextoError.Esperado, 0x0100);
+  EXPECT_EQ(ContextoError.Leido, 0x0000);
+  EXPECT_FALSE(b.chip->EnProgramacion);
+  EXPECT_EQ(b.ventana.Mensajes.size(), 1u);
+  // Nothing after the failing panel was written.
+  EXPECT_EQ(b.chip->Filas.size(), 6u);
+}
+
+TEST(Icsp18Errores, ConfigurationErrorsNameTheCellThatFailed) {
+  // A bit the part does not implement reads 0: writing it fails the check.
+  // Cells 6 and 5 are written out of order; the address must follow.
+  for (uint32_t malo : {6u, 5u, 0u}) {
+    Banco18 b(Indice18F452, false);
+    ImagenPrueba18(b.chip->Memoria.Modelo());
+    BufDispositivo.Config[malo] |= 0x0010;  // bit 4 of the even byte: not implemented there
+    EXPECT_TRUE(ProgramaZona18(BufDispositivo.Config.data(), 0x300000, 7, "C", Programa18Config, 0xFFFF));
+    EXPECT_EQ(ContextoError.Codigo, ErrEscritura);
+    EXPECT_EQ(ContextoError.Direccion, 0x300000 + 2 * malo) << "cell " << malo;
+    EXPECT_EQ(ContextoError.Esperado, BufDispositivo.Config[malo]);
+    EXPECT_EQ(ContextoError.Leido, BufDispositivo.Config[malo] & ~0x0010);
+    EXPECT_FALSE(b.chip->EnProgramacion);
+  }
+}
+
+TEST(Icsp18Errores, AnEepromByteThatDoesNotTakeIsErrorElevenAtItsAddress) {
+  Banco18 b(Indice18F4550, false);
+  // Too short a write time for this part: the read-back shows the old byte.
+  TModeloPic18 lento = Modelo18F4550();
+  lento.EscrituraEeNs = 20'000'000;
+  b.chip = std::make_unique<TPic18Sim>(lento);
+  b.banco->Adaptador.Conecta(b.chip.get());
+  BufDispositivo.Datos[0] = 0x42;
+  EXPECT_TRUE(ProgramaZona18(BufDispositivo.Datos.data(), 0x780000, 0x780003, "E", Programa18Eeprom, 0xFF));
+  EXPECT_EQ(ContextoError.Codigo, ErrEscritura);
+  EXPECT_EQ(ContextoError.Direccion, 0x780000u);
+  EXPECT_EQ(ContextoError.Esperado, 0x42);
+  EXPECT_EQ(ContextoError.Leido, 0xFF);
+}
+
+TEST(Icsp18Errores, CancelStopsReadAndProgrammingWithErrorTwentyTwo) {
+  for (bool programa : {false, true}) {
+    Banco18 b(Indice18F4550, true);
+    b.ventana.AlBombear = [](uint32_t n) {
+      if (n == 10) Cancelado = true;
+    };
+    ImagenPrueba18(b.chip->Memoria.Modelo());
+    const bool fallo = programa ? ProgramaAreas18() : LeeAreas18();
+    EXPECT_TRUE(fallo);
+    EXPECT_EQ(ContextoError.Codigo, ErrCancelado);
+    EXPECT_FALSE(b.chip->EnProgramacion);
+    // It stops at the first poll after the cancel: ten words, or ten panels.
+    EXPECT_EQ(ProgresoFw.Posicion, programa ? 40u : 10u);
+    b.SinFaltas();
+  }
+}
+
+// --- What the log and the gauge show --------------------------------------------
+
+TEST(Icsp18Registro, LogLinesNameActionAreaCountAndKind) {
+  Banco18 b(Indice18F452, false);
+  TextosEntorno[15] = "Programando";
+  TextosEntorno[16] = "Leyendo";
+  TextosEntorno[21] = "bytes";
+  TextosEntorno[22] = "palabras";
+  TextosZona = {"Programa", "ID", "Config", "Eeprom"};
+  ImagenPrueba18(b.chip->Memoria.Modelo());
+  ASSERT_FALSE(ProgramaAreas18());
+  ASSERT_FALSE(LeeAreas18());
+  EXPECT_EQ(b.ventana.Lineas, (std::vector<std::string>{
+                                  " Programando Programa 16384 palabras",
+                                  " Programando ID     4 palabras",
+                                  " Programando Eeprom   256 bytes",
+                                  " Programando Config     7 palabras",
+                                  " Leyendo Programa 16384 palabras",
+                                  " Leyendo ID     4 palabras",
+                                  " Leyendo Config     7 palabras",
+                                  " Leyendo Eeprom   256 bytes",
+                              }));
+  TextosEntorno = {};
+  TextosZona = {};
+}
+
+TEST(Icsp18Registro, PartsWithoutDataEepromSkipIt) {
+  Banco18 b(Indice18F4550, false);
+  IndiceListPics = 74;  // 18F2510: no data EEPROM
+  PonDispositivo();
+  ASSERT_EQ(PicActual.EeTam, 0);
+  ImagenPrueba18(b.chip->Memoria.Modelo());
+  BufDispositivo.Datos[0] = 0x12;  // not the part's: never written
+  ASSERT_FALSE(ProgramaAreas18());
+  ASSERT_FALSE(LeeAreas18());
+  EXPECT_EQ(b.ventana.Lineas.size(), 6u);
+  EXPECT_TRUE(b.chip->EscriturasEe.empty());
+}
+
+}  // namespace
