@@ -16,7 +16,9 @@
 // that disagrees fails here. The dsPIC editor keeps the bits it has no
 // control for, so there each option must also come back from a load and a
 // save, no option may show as "Reserved", and every choice the editor
-// offers for a part must be one of the part's settings.
+// offers for a part must be one of the part's settings. Its list has no
+// comments: a brown-out setting's voltage is read from its name (BORV_27,
+// BORV42), and a caption may give a voltage only where the name gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,6 +213,10 @@ std::string Minusculas(std::string s) {
   return s;
 }
 
+// A voltage in a caption ("4.2 V") and in a header's comment ("4.20V").
+const std::regex voltios(R"((\d)[.,](\d))");
+const std::regex voltiosC(R"((\d)\.(\d)\d* ?V)");
+
 // What a caption says that the comment on the option contradicts (empty:
 // nothing). Only plain facts are compared: the kind of clock, a voltage,
 // an address range, and protection off.
@@ -219,8 +225,6 @@ std::string Contradice(const std::string& rotulo, const std::string& comentario)
   const bool rcC = Palabra(comentario, "RC"), ecC = Palabra(comentario, "EC");
   if (rcR && !ecR && ecC && !rcC) return "names RC where the header says EC";
   if (ecR && !rcR && rcC && !ecC) return "names EC where the header says RC";
-  static const std::regex voltios(R"((\d)[.,](\d))");
-  static const std::regex voltiosC(R"((\d)\.(\d)\d* ?V)");
   std::smatch a, b;
   const std::string c = Minusculas(comentario), r = Minusculas(rotulo);
   if (c.find("reserved") != std::string::npos && std::regex_search(rotulo, a, voltios))
@@ -458,6 +462,8 @@ private:
       const std::string rotulo = vista.controles[static_cast<size_t>(x.control)].opciones[static_cast<size_t>(x.valor)].texto;
       std::string falta = Contradice(rotulo, s.comentario);
       if (falta.empty() && estricto_ && rotulo == "Reserved") falta = "calls a setting of the part reserved";
+      if (falta.empty() && estricto_ && std::regex_search(rotulo, voltios) && !std::regex_search(s.comentario, voltiosC))
+        falta = "gives a voltage the setting's name does not";
       if (falta.empty()) continue;
       if (l->sinTexto) explicada = true;
       else Desacuerdo(t, nombre, parte, que + ": the caption \"" + rotulo + "\" " + falta);

@@ -63,8 +63,9 @@ TEST_P(Baseline10F, ProgramVerifyAndReadBackKeepTheCalibration) {
 
 // A verify in a run of its own after programming an image whose last
 // program word is blank, as an assembler leaves it: the part keeps its
-// factory OSCCAL word there, and the verify passes. The word before it,
-// and an OSCCAL value the image names, are compared as ever.
+// factory OSCCAL word there, and the verify passes; so it does when the
+// image names another value, which programming keeps out unless the user
+// says otherwise. The word before it is compared as ever.
 TEST_P(Baseline10F, VerifyInARunOfItsOwnPassesTheKeptOscCalWord) {
   const uint32_t ultima = PicActual.ProgFin;
   ASSERT_EQ(BufArchivo.Prog[ultima], 0x0FFF);
@@ -77,9 +78,7 @@ TEST_P(Baseline10F, VerifyInARunOfItsOwnPassesTheKeptOscCalWord) {
   EXPECT_EQ(ContextoError.Direccion, ultima - 1);
   BufArchivo.Prog[ultima - 1] ^= 0x0001;
   BufArchivo.Prog[ultima] = 0x0C55;
-  EXPECT_EQ(banco->Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
-  EXPECT_EQ(ContextoError.Direccion, ultima);
-  EXPECT_EQ(ContextoError.Leido, chip->OscCalFabrica);
+  EXPECT_EQ(banco->Ejecuta(2, VerificaPic), 0u);
 }
 
 TEST_P(Baseline10F, UserEraseRestoresBothOscCalWords) {

@@ -24,7 +24,12 @@ TEST(Bordes, VerifyExceptions) {
     bool falla;
   } tabla[] = {
       {"12F629 blank OSCCAL cell in the file", 0, 4, false, false, 0, 1024, 0x3FF, 0x3FFF, 0x3480, false},
-      {"12F629 OSCCAL cell with a value", 0, 4, false, false, 0, 1024, 0x3FF, 0x3401, 0x3480, true},
+      {"12F629 OSCCAL cell with a value", 0, 4, false, false, 0, 1024, 0x3FF, 0x3401, 0x3480, false},
+      {"10F200 OSCCAL cell with a value", 0, 0, false, false, 0, 256, 0xFF, 0x0C55, 0x0C24, false},
+      {"12F675 band-gap bits", 0, 6, false, true, 0x2007, 1, 0, 0x31F4, 0x21F4, false},
+      {"16F676 band-gap bits", 0, 16, false, true, 0x2007, 1, 0, 0x31F4, 0x01F4, false},
+      {"16F676 another configuration bit", 0, 16, false, true, 0x2007, 1, 0, 0x21F0, 0x21F4, true},
+      {"16F628A bits 12-13 are no band gap", 0, 11, false, true, 0x2007, 1, 0, 0x3F3B, 0x1F3B, true},
       {"16F628A has no OSCCAL cell", 0, 11, false, false, 0, 2048, 0x3FF, 0x3FFF, 0x3480, true},
       {"EPROM part, whatever the flash index", 1, 13, false, false, 0, 2048, 0x3FF, 0x3FFF, 0x3480, true},
       {"12F683 calibration word, Act_Cal clear", 0, 7, false, true, 0x2007, 2, 1, 0x3FFF, 0x1234, false},

@@ -61,9 +61,19 @@ TEST_P(Calibracion629, BlankImageCellTakesTheFactoryValueAndVerifies) {
   EXPECT_EQ(chip->Config[7] & 0x01FF, 0x01F4);
   // The verify right after programming expects what was programmed.
   EXPECT_EQ(banco->Ejecuta(0, VerificaPic), 0u);
-  // A later plain verify against the file still stops at the band-gap bits.
+  // So does a later verify against the file: the part's own band-gap bits
+  // are the ones programming keeps. Every other bit is still compared.
+  EXPECT_EQ(banco->Ejecuta(2, VerificaPic), 0u);
+  BufArchivo.Config[0] = 0x31F0;
   EXPECT_EQ(banco->Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
   EXPECT_EQ(ContextoError.Direccion, 0x2007u);
+  EXPECT_EQ(ContextoError.Esperado, 0x11F0);
+  EXPECT_EQ(ContextoError.Leido, 0x11F4);
+  // Right after programming the OSCCAL word the run wrote is compared,
+  // although the file leaves the cell blank.
+  chip->Prog[0x3FF] ^= 0x0001;
+  EXPECT_EQ(banco->Ejecuta(0, VerificaPic), uint32_t{ErrVerificacion});
+  EXPECT_EQ(ContextoError.Direccion, 0x3FFu);
 }
 
 TEST_P(Calibracion629, QuestionAnswers) {
@@ -87,6 +97,15 @@ TEST_P(Calibracion629, QuestionAnswers) {
     EXPECT_EQ(chip->Prog[0x3FF], t.osc);
     EXPECT_EQ(Bg(), t.bg);
     EXPECT_EQ(banco->Ejecuta(0, VerificaPic), 0u);
+    // A verify of its own cannot know the answer; it passes the values the
+    // part holds, as programming keeps them unless told otherwise.
+    EXPECT_EQ(banco->Ejecuta(2, VerificaPic), 0u);
+    // Right after programming the run knows what it wrote, whichever the
+    // answer: other band-gap bits fail.
+    chip->Config[7] ^= 0x1000;
+    EXPECT_EQ(banco->Ejecuta(0, VerificaPic), uint32_t{ErrVerificacion});
+    EXPECT_EQ(ContextoError.Direccion, 0x2007u);
+    EXPECT_EQ(ContextoError.Esperado, 0x01F4 | t.bg);
   }
 }
 

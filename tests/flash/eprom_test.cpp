@@ -53,6 +53,25 @@ TEST_P(Eprom, ProgramVerifyAndReadBack) {
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(BufDispositivo.Id[i] & 0xF, i + 1);
 }
 
+// A 12F629 programmed earlier in the same session: the calibration values
+// that run kept are its own, and the verify after programming this part
+// expects the image.
+TEST_P(Eprom, VerifyAfterProgrammingOwesNothingToAnEarlier12F629) {
+  banco.reset();  // one bench at a time
+  {
+    TPic14Sim otro(*Datos14("12F629"));
+    SeleccionaPic(0, 4);
+    TBancoFlash b(std::get<1>(GetParam()), &otro);
+    ImagenPrueba(629, {0x11F4});
+    ASSERT_EQ(b.Ejecuta(0, ProgramaPic), 0u);
+  }
+  SeleccionaPic(1, caso.Indice);
+  banco = std::make_unique<TBancoFlash>(std::get<1>(GetParam()), chip.get());
+  ImagenPrueba(caso.Indice + 7, {0x3F71});
+  ASSERT_EQ(banco->Ejecuta(0, ProgramaPicC), 0u);
+  EXPECT_EQ(banco->Ejecuta(0, VerificaPic), 0u);
+}
+
 TEST_P(Eprom, PulsesOnlyWhereNeeded) {
   chip->Prog[0x11] = BufDispositivo.Prog[0x11] = 0x1234;  // already right
   BufArchivo = BufDispositivo;

@@ -104,6 +104,7 @@ TEST(ReferenciaDsPic, FieldsOfEachRegister) {
 30F9999 FOSC 0xF80000 PRI             0xFFFF
 30F9999 FOSC 0xF80000 CSW_FSCM_OFF    0xFFFF
 30F9999 FBORPOR 0xF80004 BORV45       0xFFCF
+30F9999 FBORPOR 0xF80004 BORV_27      0xFFEF
 30F9999 FBORPOR 0xF80004 BORV20       0xFFFF
 30F9999 FBORPOR 0xF80004 SMALL_RAM    0xEFFF
 30F9999 FBORPOR 0xF80004 NO_RAM       0xFFFF
@@ -113,7 +114,7 @@ TEST(ReferenciaDsPic, FieldsOfEachRegister) {
 30f1111 FICD 0xF8000C BAD
 )";
   const TReferenciaDsPic r = AnalizaReferenciaDsPic(texto, {{"PRI", "LP"}, {"GSS_HIGH", "GSS_ON"}});
-  EXPECT_EQ(r.errores, (std::vector<std::string>{"line 15: not part, register, address, name and value",
+  EXPECT_EQ(r.errores, (std::vector<std::string>{"line 16: not part, register, address, name and value",
                                                  "30F9999 FGS LONELY: in no field"}));
   ASSERT_EQ(r.partes.count("30F9999"), 1u);
   const TCabeceraGputils& c = r.partes.at("30F9999");
@@ -128,8 +129,13 @@ TEST(ReferenciaDsPic, FieldsOfEachRegister) {
   const TPalabraGputils* bor = c.Palabra("FBORPOR");
   ASSERT_NE(bor, nullptr);
   ASSERT_EQ(bor->ajustes.size(), 2u);
-  EXPECT_EQ(Nombres(bor->ajustes[0]), (std::vector<std::string>{"BORV45", "BORV20"}));
+  EXPECT_EQ(Nombres(bor->ajustes[0]), (std::vector<std::string>{"BORV45", "BORV_27", "BORV20"}));
   EXPECT_EQ(Nombres(bor->ajustes[1]), (std::vector<std::string>{"SMALL_RAM", "NO_RAM"}));
+  // The list has no comments: a brown-out setting's voltage is its name's.
+  std::vector<std::string> comentarios;
+  for (const auto& a : bor->ajustes)
+    for (const TSimboloGputils& s : a.simbolos) comentarios.push_back(s.comentario);
+  EXPECT_EQ(comentarios, (std::vector<std::string>{"4.5 V", "2.7 V", "2.0 V", "", ""}));
   const TPalabraGputils* fgs = c.Palabra("FGS");
   ASSERT_NE(fgs, nullptr);
   ASSERT_EQ(fgs->ajustes.size(), 2u);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <numeric>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -24,6 +25,14 @@ std::string PrimeraPalabra(const std::string& n) { return SinCifras(n.substr(0, 
 std::string UltimaPalabra(const std::string& n) {
   const auto u = n.rfind('_');
   return u == std::string::npos ? std::string() : SinCifras(n.substr(u + 1));
+}
+
+// "2.7 V" for BORV_27 and BORV27; empty for any other name.
+std::string VoltajeDelNombre(const std::string& nombre) {
+  static const std::regex borv(R"(BORV_?(\d)(\d))");
+  std::smatch m;
+  if (!std::regex_match(nombre, m, borv)) return {};
+  return m.str(1) + "." + m.str(2) + " V";
 }
 
 struct TRegistro {
@@ -121,7 +130,7 @@ TReferenciaDsPic AnalizaReferenciaDsPic(const std::string& texto, const std::vec
       ref.errores.push_back("line " + std::to_string(numero) + ": not part, register, address, name and value");
       continue;
     }
-    TSimboloGputils s{nombre, 0, ""};
+    TSimboloGputils s{nombre, 0, VoltajeDelNombre(nombre)};
     int64_t dir = 0;
     try {
       s.valor = static_cast<uint32_t>(std::stoul(valor, nullptr, 16));

@@ -12,6 +12,9 @@
 // SMALL_BOOT_RAM). `mismos` names the pairs no name tells (a setting and
 // one already in the field it belongs to); they also join fields whose
 // bits do not overlap (GSS_HIGH and GSS_ON, bits 2 and 1 of one field).
+//
+// The list has no comments: a brown-out setting's comment is the voltage
+// its name gives ("2.7 V" for BORV_27 and BORV27), for the caption checks.
 #pragma once
 
 #include <filesystem>

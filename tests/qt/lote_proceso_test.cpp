@@ -499,6 +499,61 @@ private slots:
     QVERIFY(banco->Placa->Errores().empty());
   }
 
+  // A part of the 12F629 group programmed by one run, with the verify
+  // after programming, and verified by the next, from a file whose band-gap
+  // bits are 11 (as the include file leaves them) and whose OSCCAL cell is
+  // blank or holds a value of its own: unattended, programming keeps the
+  // part's factory band-gap bits and OSCCAL word, and both verifies pass
+  // them. A file that differs in any other bit of the configuration word
+  // still fails there.
+  void calibracionVerificaEnOtraEjecucion_data() {
+    QTest::addColumn<QString>("parte");
+    QTest::addColumn<uint32_t>("osccal");  // the file's word at 0x3FF; 0: none
+    QTest::newRow("12F675") << "12F675" << uint32_t{0};
+    QTest::newRow("12F675, OSCCAL value in the file") << "12F675" << uint32_t{0x3440};
+    QTest::newRow("12F629") << "12F629" << uint32_t{0};
+  }
+  void calibracionVerificaEnOtraEjecucion() {
+    QFETCH(QString, parte);
+    QFETCH(uint32_t, osccal);
+    banco = std::make_unique<TPlacaConPerfil>(parte.toStdString());
+    QVERIFY(banco->Guardado);
+    const uint32_t osccalFabrica = banco->Programa(0x3FF);
+    const std::optional<uint32_t> configFabrica = banco->Placa->Con([&] { return banco->Zocalo->PalabraConfig(); });
+    QVERIFY(configFabrica && (*configFabrica & 0x3000) != 0x3000);
+    // _INTRC_OSC_NOCLKOUT & _WDT_OFF & _PWRTE_ON & _MCLRE_OFF; with the
+    // watchdog on, the other file.
+    const uint16_t config = 0x3FFC & 0x3FF7 & 0x3FEF & 0x3FDF;
+    auto archivo = [&](const char* nombre, uint16_t palabra) {
+      const std::string hex = (raiz / nombre).string();
+      Escribe(hex, RegistroHex(kPrograma, 0) + (osccal ? RegistroHex({static_cast<uint16_t>(osccal)}, 0x3FF) : "") +
+                       RegistroHex({palabra}, 0x2007) + kFinHex);
+      return QString::fromStdString(hex);
+    };
+    const QString hex = archivo("p629.hex", config), otro = archivo("wdt629.hex", config | 0x0008);
+    Escribe(programa / "Korvane.ini", Lee(programa / "Korvane.ini") + "VDespues=1\n");
+    const QString dispositivo = "-DPIC" + parte;
+    for (const QString& accion : {QString("-P"), QString("-V")}) {
+      auto p = Arranca({dispositivo, accion, "-S", hex});
+      const QString linea = Resultado(*p);
+      QVERIFY2(linea.endsWith("): ok"), qPrintable(accion + ": " + linea));
+      QCOMPARE(Fin(*p), 0);
+      const QByteArray log = p->readAllStandardOutput();
+      const QByteArray verificado = QByteArray(" ") + TextosZona[2].c_str() + " " + TextosEntorno[19].c_str();
+      QVERIFY2(log.contains(verificado), log.constData());
+    }
+    QCOMPARE(banco->Programa(0x3FF), osccalFabrica);
+    const std::optional<uint32_t> programada = banco->Placa->Con([&] { return banco->Zocalo->PalabraConfig(); });
+    QVERIFY(programada);
+    QCOMPARE(*programada, (*configFabrica & 0x3000) | (config & 0x0FFF));
+    auto p = Arranca({dispositivo, "-V", "-S", otro});
+    const QString linea = Resultado(*p);
+    QVERIFY2(linea.startsWith("korvane: verify " + otro + " (" + parte + "): failed: "), qPrintable(linea));
+    QVERIFY2(linea.contains(QString::fromStdString(TextoIdioma("pg_err*", "14*")) + "002007"), qPrintable(linea));
+    QCOMPARE(Fin(*p), 1);
+    QVERIFY(banco->Placa->Errores().empty());
+  }
+
   // The firmware programmer's port does not open, with the Spanish file
   // (the program's default language): the result line says why in Spanish
   // throughout, the box's two lines joined by "; ", the system's reason in

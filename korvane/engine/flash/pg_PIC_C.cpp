@@ -27,6 +27,9 @@ bool ComparaPicC(uint16_t mascara) {
 }
 
 bool ProgramaPicC() {
+  // An EPROM part keeps no calibration values: what an earlier flash run
+  // kept must not reach the verify after this one.
+  CalProgramada = TCalProgramada{};
   if (USB_COM) {
     InterfazOperacion().Mensaje(" " + TextoIdioma("pg_err*", "43*"));
     return true;

@@ -157,23 +157,27 @@ bool VerificaZona(const uint16_t* archivo, const uint16_t* dispositivo, uint32_t
   if (config && !Act_Cal) cuenta -= std::min<uint32_t>(cuenta - 1, CeldasCalConfig());
   // Right after programming, the calibration cells hold what the run put
   // there (the saved value, or the user's choice), not the image's value.
+  // In a run of its own the verify cannot know that choice, and programming
+  // keeps the factory values unless the user asked otherwise: the part's
+  // own band-gap bits and OSCCAL word are then taken as they are.
   const bool trasProgramar = TipoAccion == 0 && CalProgramada.Valida;
+  const bool conBandGap = config && (trasProgramar ? CalProgramada.ConBandGap : GrupoOscCalBandGap());
   for (uint32_t i = 0; i < cuenta; ++i) {
     SumaProgreso(1);
     const uint32_t dir = first + i;
     uint16_t esperado = archivo[i];
-    if (trasProgramar) {
-      if (!config && dir == CalProgramada.DirOscCal) esperado = CalProgramada.ValorOscCal;
-      if (config && i == 0 && CalProgramada.ConBandGap)
-        esperado = static_cast<uint16_t>((esperado & ~0x3000) | CalProgramada.BitsBandGap);
+    if (trasProgramar && !config && dir == CalProgramada.DirOscCal) esperado = CalProgramada.ValorOscCal;
+    if (conBandGap && i == 0) {
+      const uint16_t bits = trasProgramar ? CalProgramada.BitsBandGap : dispositivo[i] & 0x3000;
+      esperado = static_cast<uint16_t>((esperado & ~0x3000) | bits);
     }
     if ((esperado & mascara) == (dispositivo[i] & mascara)) continue;
     // A protected cell reads 0; every cell that shows something is compared.
     if (protegida && (dispositivo[i] & mascara) == 0) continue;
-    // The factory OSCCAL word that programming keeps in the last program
-    // word (0x3FF of the 12F629 group, ProgFin of a 10F20x) against a blank
-    // image cell: the area ends there, passed.
-    if (!config && (archivo[i] & mascara) == mascara && dir == DireccionOscCal()) return false;
+    // The OSCCAL word in the last program word (0x3FF of the 12F629 group,
+    // ProgFin of a 10F20x), when this run did not program the part: the
+    // area ends there, passed.
+    if (!config && !trasProgramar && dir == DireccionOscCal()) return false;
     ContextoError.Direccion = dir;
     ContextoError.Esperado = static_cast<uint16_t>(esperado & mascara);
     ContextoError.Leido = static_cast<uint16_t>(dispositivo[i] & mascara);
