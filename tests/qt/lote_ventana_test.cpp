@@ -3,9 +3,11 @@
 // the command line), and the program closed as a user would while the
 // batch waits or while its message is still open.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -225,6 +227,31 @@ private slots:
     QVERIFY(d->Mensajes.empty());
     QVERIFY(!w->findChild<QMessageBox*>());
     QTRY_VERIFY(!w->isVisible());
+  }
+
+  // With "Ask before erasing or programming" ticked, a batch with -S and
+  // "Close when done" is attended: the confirmation before Program is a box
+  // that waits for the person who asked to be asked, and their Yes
+  // programs the part.
+  void confirmacionConAvisoEsAtendida() {
+    TCarpetaPrueba::Escribe(carpeta->programa / "Korvane.ini", "[Parametros]\nPic=0\nDev=0\nTPH=Placa\nPMsgs=1\n");
+    const std::string hex = Hex("f.hex");
+    QStringList cajas;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja) return;
+      cajas << caja->text();
+      caja->button(QMessageBox::Yes)->click();
+    });
+    t.start(1);
+    // -A: no wait, the whole batch runs from the start handler.
+    Crea({"-A", "-P", "-S", hex}, true);
+    QVERIFY(!lote->Desatendido());
+    QCOMPARE(cajas.size(), qsizetype{1});
+    QVERIFY2(cajas[0].contains(QString::fromStdString(TextosEntorno[8])), qPrintable(cajas[0]));
+    QCOMPARE(lote->CodigoSalida(), 0);
+    QCOMPARE(banco->Programa(5), uint32_t{0x3005});
   }
 
   // A question of the file reader while the batch loads its file goes to
