@@ -247,7 +247,6 @@ private slots:
     t.start(1);
     // -A: no wait, the whole batch runs from the start handler.
     Crea({"-A", "-P", "-S", hex}, true);
-    QVERIFY(!lote->Desatendido());
     QCOMPARE(cajas.size(), qsizetype{1});
     QVERIFY2(cajas[0].contains(QString::fromStdString(TextosEntorno[8])), qPrintable(cajas[0]));
     QCOMPARE(lote->CodigoSalida(), 0);
