@@ -23,10 +23,6 @@ std::string Recorta(const std::string& s) {
   return s.substr(ini, s.find_last_not_of(" \t") - ini + 1);
 }
 
-}  // namespace
-
-namespace {
-
 // The rest of a refused line: only -S still counts.
 void BuscaSalir(std::vector<std::string>::const_iterator desde, std::vector<std::string>::const_iterator fin,
                 TComand& c) {
