@@ -66,18 +66,37 @@ INSTANTIATE_TEST_SUITE_P(
         CasoParametros{{"-dpic16f84a"}, 1, 6, 0, 0, 0, "", "PIC16F84A", F::Ninguno, ""},
         CasoParametros{{"-D16F84A", "-v", "x.hex"}, 1, 2, 0, 0, 0, "x.hex", "16F84A", F::Ninguno, ""},
         // Only the first two characters of an option count.
-        CasoParametros{{"-Pfoo", "-Abc", "-Ixyz"}, 1, 0, 0, 1, 1, "", "", F::Ninguno, ""},
+        CasoParametros{{"-Pfoo", "-Abc", "-Ixyz", "f.hex"}, 1, 0, 0, 1, 1, "f.hex", "", F::Ninguno, ""},
+        // Program or verify with no file: the line is incomplete.
+        CasoParametros{{"-DPIC16F628A", "-P", "-S"}, 0, 0, 1, 0, 0, "", "PIC16F628A", F::SinArchivo, "-P"},
+        CasoParametros{{"-v", "-I"}, 0, 2, 0, 1, 0, "", "", F::SinArchivo, "-v"},
         CasoParametros{{"only.hex"}, 1, 6, 0, 0, 0, "only.hex", "", F::Ninguno, ""},
         CasoParametros{{}, 1, 6, 0, 0, 0, "", "", F::Ninguno, ""},
         CasoParametros{{"-P", "-X", "a.hex"}, 0, 0, 0, 0, 0, "", "", F::OpcionDesconocida, "-X"},
+        // A refused line is still read for -S, and for nothing else.
+        CasoParametros{{"-X", "-P", "-s", "a.hex"}, 0, 6, 1, 0, 0, "", "", F::OpcionDesconocida, "-X"},
+        CasoParametros{{"a.hex", "x", "-S", "-A"}, 0, 6, 1, 0, 0, "a.hex", "", F::Incompleta, "x"},
         CasoParametros{{"a.hex", "x"}, 0, 6, 0, 0, 0, "a.hex", "", F::Incompleta, "x"},
         CasoParametros{{"-"}, 0, 6, 0, 0, 0, "", "", F::Incompleta, "-"}));
 
-TEST_F(Idioma, RefusedArgumentsNameThemselves) {
-  EXPECT_EQ(TextoFalloParametros(LeeParametros({"x"})), "Linea de comandos incompleta -> x");
-  EXPECT_EQ(TextoFalloParametros(LeeParametros({"-X"})), TextoIdioma("pg_err*", "2*") + " -X");
-  EXPECT_FALSE(TextoIdioma("pg_err*", "2*").empty());
-  EXPECT_EQ(TextoFalloParametros(LeeParametros({"-P"})), "");
+// The refusals speak the user's language: each text comes from the
+// language file, and the two files say them differently.
+TEST(ParametrosIdioma, RefusedArgumentsNameThemselvesInTheUsersLanguage) {
+  std::vector<std::string> incompletas;
+  for (const char* archivo : {"Español.ini", "English.ini"}) {
+    SCOPED_TRACE(archivo);
+    UsaArchivoIdioma(std::string(KORVANE_SOURCE_DIR "/korvane/app/LANGUAGES/") + archivo);
+    const std::string incompleta = TextoIdioma("Lote*", "2*");
+    ASSERT_FALSE(incompleta.empty());
+    ASSERT_FALSE(TextoIdioma("Lote*", "3*").empty());
+    ASSERT_FALSE(TextoIdioma("pg_err*", "2*").empty());
+    EXPECT_EQ(TextoFalloParametros(LeeParametros({"x"})), incompleta + " x");
+    EXPECT_EQ(TextoFalloParametros(LeeParametros({"-p", "-S"})), incompleta + " -p " + TextoIdioma("Lote*", "3*"));
+    EXPECT_EQ(TextoFalloParametros(LeeParametros({"-X"})), TextoIdioma("pg_err*", "2*") + " -X");
+    EXPECT_EQ(TextoFalloParametros(LeeParametros({"-P", "a.hex"})), "");
+    incompletas.push_back(incompleta);
+  }
+  EXPECT_NE(incompletas[0], incompletas[1]);
 }
 
 TEST(LoteCatalogo, DeviceNamesFromTheCommandLine) {
@@ -298,6 +317,33 @@ TEST_F(Flujo, RefusedCommandLinesDoNothing) {
   EXPECT_EQ(lote->CodigoSalida(), 1);
   // The part the line names is the one asked for, not the one selected.
   EXPECT_EQ(lote->LineaResultado(), "korvane: program a.hex (16F84A): failed: " + TextoIdioma("pg_err*", "3*") + " 16F84A");
+}
+
+// -P without a file touches nothing: the batch stops before selecting a
+// part or running an operation.
+TEST_F(Flujo, ProgramWithoutAFileDoesNothing) {
+  Corre({"-DPIC16F628A", "-P", "-S"});
+  EXPECT_THAT(v.pasos, ElementsAre("family"));
+  const std::string texto = TextoIdioma("Lote*", "2*") + " -P " + TextoIdioma("Lote*", "3*");
+  EXPECT_THAT(v.mensajes, ElementsAre(texto));
+  EXPECT_EQ(lote->CodigoSalida(), 1);
+  EXPECT_FALSE(lote->DebeCerrar());
+  EXPECT_EQ(lote->LineaResultado(), "korvane: program (10F200): failed: " + texto);
+}
+
+// A box of the window's start-up that nobody read (told before the run)
+// stops the batch before anything: its text is the reason, and it is not
+// shown again.
+TEST_F(Flujo, StartUpBoxNobodyReadStopsTheBatch) {
+  lote = std::make_unique<TLote>(v, Args{"-P", "-S", "a.hex"});
+  EXPECT_TRUE(lote->PideSalir());
+  lote->AvisoPrevio("The programmer ports cannot be used.");
+  lote->AvisoPrevio("a later box");
+  EXPECT_FALSE(lote->Inicia());
+  EXPECT_THAT(v.pasos, ElementsAre("family"));
+  EXPECT_TRUE(v.mensajes.empty());
+  EXPECT_EQ(lote->CodigoSalida(), 1);
+  EXPECT_EQ(lote->LineaResultado(), "korvane: program a.hex (10F200): failed: The programmer ports cannot be used.");
 }
 
 TEST_F(Flujo, LoadAloneSucceedsAndCloses) {

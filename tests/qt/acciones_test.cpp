@@ -872,6 +872,34 @@ private slots:
     CompruebaReposo(b);
   }
 
+  // The No default belongs to its own question only: with "Ask before
+  // erasing or programming" on, each run first asks its confirmation, where
+  // Enter goes on, and then the other part's question, where Enter stops;
+  // the second run's confirmation takes Enter as Yes again.
+  void porDefectoNoSoloEnSuPregunta() {
+    PerfilLpt();
+    TBancoParte banco("12F675", "16F628A");
+    TParteUsada& parte = banco.parte;
+    Imagen(13);
+    const std::vector<uint32_t> antes = parte.Contenido();
+    OpcPMsgs = true;
+    f->AlPreguntar = nullptr;
+    std::vector<bool> porDefectoNo;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja) return;
+      porDefectoNo.push_back(caja->defaultButton() == caja->button(QMessageBox::No));
+      QTest::keyClick(caja, Qt::Key_Return);
+    });
+    t.start(1);
+    for (int corrida = 0; corrida < 2; ++corrida) Ejecuta(AccProgramar);
+    QCOMPARE(porDefectoNo, (std::vector<bool>{false, true, false, true}));
+    QCOMPARE(ResultadoAccion, ResultadoNoHecho);
+    QVERIFY(parte.Contenido() == antes);
+    CompruebaReposo(banco.b);
+  }
+
   // No box of a run waits with the part powered: when the cancel box, the
   // verify-error box or the write-error box is shown, the part in the
   // socket is unpowered (pin level: Vdd and Vpp off; firmware programmer:

@@ -53,6 +53,9 @@ std::string RegistroHex(const std::vector<uint16_t>& palabras, uint16_t palabra,
 }
 
 constexpr const char* kFinHex = ":00000001FF\n";
+// Extended linear address 0x0100: the records after it hold file bytes
+// from 0x1000000 on.
+constexpr const char* kDireccionAlta0100 = ":020000040100F9\n";
 
 // Intel HEX text of 14-bit words from address 0.
 std::string HexDe(const std::vector<uint16_t>& palabras, bool sumaErronea = false) {
@@ -408,6 +411,12 @@ private slots:
     QTest::newRow("12F675, band-gap bits 11")
         << "12F675" << QStringList{"-A", "-P", "-S"} << "p675.hex" << 0 << "identify, program %1 (12F675): ok"
         << QString::fromStdString(TextoIdioma("pg_err*", "51*")).trimmed();
+    // The executive question is the one with Cancel: unattended, Cancel,
+    // so the part is neither erased nor programmed without its executive.
+    QTest::newRow("30F4013, executive data")
+        << "30F4013" << QStringList{"-DPIC30F4013", "-P", "-S"} << "p4013.hex" << 1
+        << "program %1 (30F4013): failed: " + QString::fromStdString(TextoIdioma("pg_err*", "26*")).trimmed()
+        << QString::fromStdString(TextoIdioma("pg_err*", "47*")).trimmed();
   }
   void desatendido() {
     QFETCH(QString, parte);
@@ -425,6 +434,10 @@ private slots:
     fs::remove(hex);
     if (archivo == "p628.hex") Escribe(hex, HexDe(kPrograma));
     if (archivo == "p675.hex") Escribe(hex, RegistroHex(kPrograma, 0) + RegistroHex({config675}, 0x2007) + kFinHex);
+    // One instruction at 0 (bytes 00 01 04 00) and one in the executive
+    // area, at program word 0x800000 (file bytes 0x1000000 on).
+    if (archivo == "p4013.hex")
+      Escribe(hex, RegistroHex({0x0100, 0x0004}, 0) + kDireccionAlta0100 + RegistroHex({0x3412, 0x0056}, 0) + kFinHex);
     const std::vector<uint32_t> antes = Celdas();
     const std::optional<uint32_t> configAntes = banco->Placa->Con([&] { return banco->Zocalo->PalabraConfig(); });
 
@@ -466,6 +479,70 @@ private slots:
     QCOMPARE(*config & 0x3000, *configAntes & 0x3000);
     QVERIFY((*configAntes & 0x3000) != 0x3000);
     QCOMPARE(*config & 0x0FFF, uint32_t{config675} & 0x0FFF);
+  }
+
+  // Unattended, a batch that cannot begin waits for nobody either: a -P or
+  // -V without a file (an empty file variable in a script), a mistyped
+  // option before -S, and the boxes of the start-up (the parallel port of
+  // the profile that cannot be used, from the default profile a damaged
+  // Korvane.ini falls back to; a profile file that is no profile). Each
+  // box goes to standard error, the process ends by itself with status 1,
+  // and nothing reaches the programmer.
+  void desatendidoNoEmpieza_data() {
+    QTest::addColumn<QStringList>("opciones");  // %1: a good HEX file
+    QTest::addColumn<QString>("ajustes");       // Korvane.ini; "" the board's profile
+    QTest::addColumn<QString>("perfil");        // a profile file written for the run
+    QTest::addColumn<QString>("texto");         // the box, on standard error and the result line
+    const QString incompleta = QString::fromStdString(TextoIdioma("Lote*", "2*"));
+    const QString sinArchivo = QString::fromStdString(TextoIdioma("Lote*", "3*"));
+    QTest::newRow("-P, no file") << QStringList{"-DPIC16F628A", "-P", "-S"} << "" << ""
+                                 << incompleta + " -P " + sinArchivo;
+    QTest::newRow("-v, no file") << QStringList{"-v", "-S"} << "" << "" << incompleta + " -v " + sinArchivo;
+    QTest::newRow("-X before -S") << QStringList{"-X", "-P", "-S", "%1"} << "" << ""
+                                  << QString::fromStdString(TextoIdioma("pg_err*", "2*")) + " -X";
+    QTest::newRow("damaged Korvane.ini, default profile's port missing")
+        << QStringList{"-P", "-S", "%1"} << "[Parametros]\nClosW=1\nPMsgs=0\nPic=?\x01\nTPH\n%%\xff\n" << "Korvane"
+        << QString::fromStdString(TextoIdioma("pg_err*", "1*"));
+    QTest::newRow("profile that is no profile")
+        << QStringList{"-P", "-S", "%1"} << "[Parametros]\nClosW=1\nPMsgs=0\nTPH=Basura\n" << "Basura"
+        << QString::fromStdString(TextoIdioma("pg_err*", "57*"));
+  }
+  void desatendidoNoEmpieza() {
+    QFETCH(QStringList, opciones);
+    QFETCH(QString, ajustes);
+    QFETCH(QString, perfil);
+    QFETCH(QString, texto);
+    const fs::path archivoPerfil = programa / "Hardware" / (perfil.toStdString() + ".prf");
+    if (perfil == "Korvane") {
+      // The parallel port at 0x378 on a device node that does not exist.
+      PonPinesPorDefecto(0x378);
+      USB_COM = USB_ = false;
+      NodoPuerto = (raiz / "no-parport").string();
+      QVERIFY(GuardaPerfilHardware("Korvane"));
+      NodoPuerto.clear();
+    } else if (!perfil.isEmpty()) {
+      Escribe(archivoPerfil, "garbage\n\x01\x02 not a profile\n");
+    }
+    if (!ajustes.isEmpty()) Escribe(programa / "Korvane.ini", ajustes.toStdString());
+    const std::string hex = (raiz / "bueno.hex").string();
+    Escribe(hex, HexDe(kPrograma));
+    const std::vector<uint32_t> antes = Celdas();
+    auto p = Arranca(opciones.replaceInStrings("%1", QString::fromStdString(hex)));
+    QByteArray errores;
+    const QString linea = QString::fromUtf8(LineaQue(*p, QProcess::StandardError, errores,
+                                                     [](const QByteArray& l) { return l.startsWith("korvane: "); }));
+    // Nothing kills it: it ends within its own run.
+    const int salida = Fin(*p);
+    errores += p->readAllStandardError();
+    if (!perfil.isEmpty()) fs::remove(archivoPerfil);
+    QVERIFY2(linea.contains(": failed: " + texto), qPrintable(linea + "\n" + errores));
+    QCOMPARE(salida, 1);
+    bool caja = false;
+    for (const QByteArray& l : errores.split('\n'))
+      caja = caja || (!l.startsWith("korvane: ") && QString::fromUtf8(l).startsWith(texto));
+    QVERIFY2(caja, errores.constData());
+    QVERIFY(banco->Placa->Recibido().empty());
+    QVERIFY(Celdas() == antes);
   }
 
   // A 10F20x programmed by one run and verified by the next, from a file

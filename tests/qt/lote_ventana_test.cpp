@@ -3,9 +3,11 @@
 // the command line), and the program closed as a user would while the
 // batch waits or while its message is still open.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -227,6 +229,68 @@ private slots:
     QTRY_VERIFY(!w->isVisible());
   }
 
+  // With "Ask before erasing or programming" ticked, a batch with -S and
+  // "Close when done" is attended: the confirmation before Program is a box
+  // that waits for the person who asked to be asked, and their Yes
+  // programs the part.
+  void confirmacionConAvisoEsAtendida() {
+    TCarpetaPrueba::Escribe(carpeta->programa / "Korvane.ini", "[Parametros]\nPic=0\nDev=0\nTPH=Placa\nPMsgs=1\n");
+    const std::string hex = Hex("f.hex");
+    QStringList cajas;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja) return;
+      cajas << caja->text();
+      caja->button(QMessageBox::Yes)->click();
+    });
+    t.start(1);
+    // -A: no wait, the whole batch runs from the start handler.
+    Crea({"-A", "-P", "-S", hex}, true);
+    QCOMPARE(cajas.size(), qsizetype{1});
+    QVERIFY2(cajas[0].contains(QString::fromStdString(TextosEntorno[8])), qPrintable(cajas[0]));
+    QCOMPARE(lote->CodigoSalida(), 0);
+    QCOMPARE(banco->Programa(5), uint32_t{0x3005});
+  }
+
+  // A question of the file reader while the batch loads its file goes to
+  // the window's boxes: the person there answers it; unattended, nobody is
+  // asked and the answer is No. No flash reader asks today, so the batch's
+  // load step is given a raw serial EEPROM image larger than the part,
+  // whose reader asks before loading its beginning.
+  void preguntaAlCargar_data() {
+    QTest::addColumn<bool>("desatendido");
+    QTest::addColumn<bool>("respuesta");  // the person's answer
+    QTest::addColumn<bool>("cargado");
+    QTest::newRow("attended, Yes") << false << true << true;
+    QTest::newRow("attended, No") << false << false << false;
+    QTest::newRow("unattended") << true << true << false;
+  }
+  void preguntaAlCargar() {
+    QFETCH(bool, desatendido);
+    QFETCH(bool, respuesta);
+    QFETCH(bool, cargado);
+    Crea({"-dpic16f628a", "-P", "-S", Hex("e.hex")}, false,
+         [&] { FAcciones->closw->setChecked(desatendido); });
+    QVERIFY(lote->Espera()->isActive());
+    QCOMPARE(lote->Desatendido(), desatendido);
+    const auto lista = ListaCatalogo(ClaseI2C);
+    const auto e24 = std::find_if(lista.begin(), lista.end(), [](const auto& e) { return e.Nombre == std::string("24C02"); });
+    QVERIFY(e24 != lista.end());
+    w->SelecDev->setCurrentIndex(ClaseI2C);
+    w->SelecDevChange();
+    w->ListEeprom->setCurrentIndex(static_cast<int>(e24 - lista.begin()));
+    w->ListPicsChange();
+    QCOMPARE(PicActual.ProgTam, 256u);
+    const std::string bin = (carpeta->raiz / "grande.bin").string();
+    TCarpetaPrueba::Escribe(bin, std::string(300, '\x5A'));
+    d->Respuesta = respuesta;
+    QCOMPARE(lote->CargaArchivo(bin), cargado);
+    QCOMPARE(d->Preguntas.size(), std::size_t{desatendido ? 0u : 1u});
+    QCOMPARE(BufArchivo.Prog[0] == 0x5A, cargado);
+    lote->CierraComoUsuario();
+  }
+
   // The help of the command line, in each language, lists every option and
   // the exit statuses.
   void ayudaDeLaLineaDeOrdenes_data() {
@@ -247,7 +311,9 @@ private slots:
       return l.contains(": 0 ") && l.contains("; 1 ") && l.contains("; 2 ");
     }));
     // What an unattended batch needs, by the captions the user sees:
-    // "close when done" ticked, "ask before programming" off.
+    // "close when done" ticked, "ask before programming" off; and the
+    // option without which -P reads nothing back, "verify after
+    // programming".
     auto pieza = [](const char* seccion, std::size_t i) {
       std::vector<std::string> partes;
       std::stringstream ss(TextoIdioma(seccion, "***"));
@@ -255,10 +321,12 @@ private slots:
       return i < partes.size() ? QString::fromStdString(partes[i]) : QString();
     };
     const QString texto = ayuda.Memo1->toPlainText();
-    for (const QString& ajuste : {pieza("Acciones*", 2), pieza("pg_ConfigSoft*", 2)})
+    for (const QString& ajuste : {pieza("Acciones*", 2), pieza("pg_ConfigSoft*", 2), pieza("pg_ConfigSoft*", 1)})
       QVERIFY2(!ajuste.isEmpty() && texto.contains("\"" + ajuste + "\""), qPrintable(ajuste));
-    // The profile a batch uses, by the key that keeps it.
+    // The profile a batch uses, by the key that keeps it; what a run
+    // without a display needs.
     QVERIFY(texto.contains("TPH") && texto.contains("Korvane.ini"));
+    QVERIFY(texto.contains("QT_QPA_PLATFORM=offscreen"));
   }
 };
 

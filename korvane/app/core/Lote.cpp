@@ -23,15 +23,26 @@ std::string Recorta(const std::string& s) {
   return s.substr(ini, s.find_last_not_of(" \t") - ini + 1);
 }
 
+// The rest of a refused line: only -S still counts.
+void BuscaSalir(std::vector<std::string>::const_iterator desde, std::vector<std::string>::const_iterator fin,
+                TComand& c) {
+  for (; desde != fin; ++desde)
+    if (desde->size() >= 2 && (*desde)[0] == '-' && std::toupper(static_cast<unsigned char>((*desde)[1])) == 'S')
+      c.Salir = 1;
+}
+
 }  // namespace
 
 TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos) {
   TLecturaParametros r;
   TComand& c = r.Comand;
-  for (const std::string& arg : argumentos) {
+  std::string accion;  // the option that asked for the action
+  for (auto it = argumentos.begin(); it != argumentos.end(); ++it) {
+    const std::string& arg = *it;
     if (arg.size() < 2) {
       r.Fallo = TFalloParametros::Incompleta;
       r.Argumento = arg;
+      BuscaSalir(it + 1, argumentos.end(), c);
       return r;
     }
     if (arg[0] == '-') {
@@ -40,12 +51,13 @@ TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos) {
         case 'A': c.AutoDetecta = 1; break;
         case 'D': c.Dispositivo = opcion.substr(2); break;
         case 'I': c.ForzarHex = 1; break;
-        case 'P': c.Accion = 0; break;
+        case 'P': c.Accion = 0; accion = arg; break;
         case 'S': c.Salir = 1; break;
-        case 'V': c.Accion = 2; break;
+        case 'V': c.Accion = 2; accion = arg; break;
         default:
           r.Fallo = TFalloParametros::OpcionDesconocida;
           r.Argumento = arg;
+          BuscaSalir(it + 1, argumentos.end(), c);
           return r;
       }
       continue;
@@ -54,6 +66,13 @@ TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos) {
     if (!c.Archivo.empty()) c.Archivo += ' ';
     c.Archivo += arg;
   }
+  // A script whose file variable came out empty: programming or verifying
+  // the blank buffer would erase the part and report success.
+  if ((c.Accion == 0 || c.Accion == 2) && c.Archivo.empty()) {
+    r.Fallo = TFalloParametros::SinArchivo;
+    r.Argumento = accion;
+    return r;
+  }
   c.Correcto = 1;
   return r;
 }
@@ -61,7 +80,9 @@ TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos) {
 std::string TextoFalloParametros(const TLecturaParametros& lectura) {
   switch (lectura.Fallo) {
     case TFalloParametros::Incompleta:
-      return "Linea de comandos incompleta -> " + lectura.Argumento;
+      return TextoIdioma("Lote*", "2*") + " " + lectura.Argumento;
+    case TFalloParametros::SinArchivo:
+      return TextoIdioma("Lote*", "2*") + " " + lectura.Argumento + " " + TextoIdioma("Lote*", "3*");
     case TFalloParametros::OpcionDesconocida:
       return TextoIdioma("pg_err*", "2*") + " " + lectura.Argumento;
     case TFalloParametros::Ninguno:
@@ -88,7 +109,11 @@ std::string NombreForzadoHex(const std::string& archivo) {
 }
 
 TLote::TLote(TPasosLote& pasos, std::vector<std::string> argumentos)
-    : pasos_(pasos), argumentos_(std::move(argumentos)) {}
+    : pasos_(pasos), argumentos_(std::move(argumentos)), pideSalir_(LeeParametros(argumentos_).Comand.Salir != 0) {}
+
+void TLote::AvisoPrevio(const std::string& texto) {
+  if (avisoPrevio_.empty()) avisoPrevio_ = texto;
+}
 
 bool TLote::Inicia() {
   esperaLote_ = true;
@@ -115,6 +140,11 @@ bool TLote::Inicia() {
     const std::string texto = TextoFalloParametros(lectura);
     pasos_.Mensaje(texto);
     Falla(texto);
+    return false;
+  }
+  // Its box has gone to standard error already.
+  if (!avisoPrevio_.empty()) {
+    Falla(avisoPrevio_);
     return false;
   }
 

@@ -15,8 +15,9 @@
 
 #include "Comand.h"
 
-// Why a command line was refused.
-enum class TFalloParametros : uint8_t { Ninguno, Incompleta, OpcionDesconocida };
+// Why a command line was refused. SinArchivo: -P or -V and no file to
+// program or verify (the refused argument is that option).
+enum class TFalloParametros : uint8_t { Ninguno, Incompleta, OpcionDesconocida, SinArchivo };
 
 struct TLecturaParametros {
   TComand Comand;
@@ -26,7 +27,9 @@ struct TLecturaParametros {
 
 // Parses the program's arguments (without the program's own name). Only the
 // first two characters of an option count, except for -D; an argument of
-// fewer than two characters is refused.
+// fewer than two characters is refused, and so is -P or -V without a file.
+// A refused line is still read to its end for -S, so that a script that
+// asked for an unattended run gets one however its line was mistyped.
 TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos);
 
 // The message box text for a refused command line ("" when accepted).
@@ -91,6 +94,13 @@ public:
 
   TLote(TPasosLote& pasos, std::vector<std::string> argumentos);
 
+  // The command line asks to close when done (-S), known before the run.
+  bool PideSalir() const { return pideSalir_; }
+  // A box of the window's start-up (its port, its profile) that nobody
+  // read: the run stops before it touches anything, with that text as its
+  // reason (the first one counts).
+  void AvisoPrevio(const std::string& texto);
+
   // True when the caller must wait EsperaMs before Continua.
   bool Inicia();
   void Continua();
@@ -126,6 +136,8 @@ private:
   bool esperaLote_ = true;
   uint8_t accionPedida_ = 6;  // Accion as parsed (a failed load clears Accion)
   bool desconocido_ = false;  // the -D name is in no list
+  bool pideSalir_ = false;
+  std::string avisoPrevio_;
   std::string archivoCargado_;
   std::string motivo_;
   std::string resultado_;

@@ -79,8 +79,11 @@ std::vector<TClaveIdioma> Construye() {
   // followed by the udev rules file), "13*" no board attached, "14*" not
   // the profile's instance (each followed by the USB identifier).
   for (int k = 0; k <= 14; ++k) m.push_back({"pg_enlace*", numero(k), 0});
-  // "Lote*": why a command-line batch stopped.
-  for (int k = 0; k <= 1; ++k) m.push_back({"Lote*", numero(k), 0});
+  // "Lote*": why a command-line batch stopped: "0*" another part than the
+  // one named (the names follow), "1*" no known part identified, "2*" an
+  // incomplete command line (the argument follows), "3*" after "2*" and the
+  // option, -P or -V with no file.
+  for (int k = 0; k <= 3; ++k) m.push_back({"Lote*", numero(k), 0});
   // "pg_avisos*": warnings of the engine that stop nothing: "0*".."2*" the
   // log line of a PIC18 HEX file whose data EEPROM fits both layouts (the
   // text, then the layout taken), "3*" a USB-serial adapter named by a

@@ -32,7 +32,9 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // While the window loads the batch's file, the reader's messages (a bad
-// record, a file that cannot be read) are the batch's to record and show.
+// record, a file that cannot be read) are the batch's to record and show,
+// and its questions (a raw image larger than the part) are the window's to
+// ask: a person there answers them, an unattended batch answers No.
 class TCapturaCarga final : public TInterfazOperacion {
 public:
   TCapturaCarga(TLoteKorvane& lote, TFormKorvane& ventana)
@@ -43,7 +45,9 @@ public:
     ventana_.Dialogos().Mensaje(&ventana_, Q(texto));
   }
   TRespuesta Pregunta(const std::string& texto, bool conCancelar) override {
-    return anterior_ ? anterior_->Pregunta(texto, conCancelar) : TRespuesta::Si;
+    if (ventana_.Dialogos().Pregunta(&ventana_, Q(texto))) return TRespuesta::Si;
+    lote_.Anota(texto);
+    return conCancelar ? TRespuesta::Cancelar : TRespuesta::No;
   }
   void Log(const std::string& linea) override {
     if (anterior_) anterior_->Log(linea);
@@ -132,8 +136,9 @@ void TLoteKorvane::Fin() {
 }
 
 bool TLoteKorvane::Desatendido() const {
-  return arrancado_ && lote_.ConArgumentos() && lote_.Comand().Salir && !OpcPMsgs && FAcciones &&
-         FAcciones->closw->isChecked();
+  // Known from the window's start-up on, once the settings are read: its
+  // boxes (the port, the profile) must not wait either.
+  return lote_.ConArgumentos() && lote_.PideSalir() && !OpcPMsgs && FAcciones && FAcciones->closw->isChecked();
 }
 
 void TLoteKorvane::Desengancha() {
@@ -191,6 +196,8 @@ void TLoteKorvane::CierraComoUsuario() {
   }
   ventana_.close();
 }
+
+void TLoteKorvane::AvisoPrevio(const std::string& texto) { lote_.AvisoPrevio(texto); }
 
 void TLoteKorvane::Anota(const std::string& texto) {
   if (lote_.ConArgumentos() && !lote_.Terminado()) ultimoFallo_ = texto;
@@ -274,7 +281,12 @@ TDialogosLote::TDialogosLote(std::unique_ptr<TDialogosKorvane> interior, TLoteKo
 
 void TDialogosLote::Mensaje(QWidget* padre, const QString& texto) {
   if (lote_ && lote_->EnLote()) lote_->Anota(texto.toStdString());
-  if (NadieEspera()) return EscribeSinCaja(texto.toStdString());
+  if (NadieEspera()) {
+    // A box of the window's start-up, before the batch begins: the batch
+    // stops on it.
+    if (!lote_->Arrancado()) lote_->AvisoPrevio(texto.toStdString());
+    return EscribeSinCaja(texto.toStdString());
+  }
   if (lote_ && lote_->EnLote() && sinEspera_) {
     // Shown beside the window, which stays open showing why the batch
     // stopped; the batch goes on to its result line.

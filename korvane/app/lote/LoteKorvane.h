@@ -73,12 +73,18 @@ public:
   // A message shown while the batch runs (the window's boxes report here).
   void Anota(const std::string& texto);
   bool EnLote() const { return arrancado_ && !lote_.Terminado(); }
+  // The batch has begun (the window's start-up is over).
+  bool Arrancado() const { return arrancado_; }
+  // A box shown before the batch began that nobody read (TLote::AvisoPrevio).
+  void AvisoPrevio(const std::string& texto);
   // An unattended batch: -S with "Close when done" ticked in the operation
   // window and no question before erasing or programming. Nothing then
-  // waits for a person: every box takes its safe answer (a message goes
-  // to standard error, and to the log during an operation; a question is
-  // answered No, which keeps a device's calibration value), and a batch
-  // that failed closes the program too, with its status.
+  // waits for a person, from the window's start-up on: every box takes its
+  // safe answer (a message goes to standard error, and to the log during
+  // an operation; a question is answered No, which keeps a device's
+  // calibration value), a box of the start-up stops the batch before it
+  // begins, and a batch that failed closes the program too, with its
+  // status.
   bool Desatendido() const;
   // While such a batch runs.
   bool SinEspera() const { return EnLote() && Desatendido(); }
@@ -120,8 +126,9 @@ public:
   int Modal(QDialog& dialogo) override;
   int Operacion() override;
 
+  bool NadieEspera() const override;
+
 private:
-  bool NadieEspera() const;
   std::unique_ptr<TDialogosKorvane> interior_;
   QPointer<TLoteKorvane> lote_;  // the window may outlive the batch
   bool sinEspera_;

@@ -179,6 +179,7 @@ QString TDialogosKorvane::GuardaArchivo(QWidget* padre, const QString& carpeta, 
   return d->selectedFiles().value(0);
 }
 int TDialogosKorvane::Modal(QDialog& dialogo) { return CierrePedido() ? int(QDialog::Rejected) : dialogo.exec(); }
+bool TDialogosKorvane::NadieEspera() const { return CierrePedido(); }
 int TDialogosKorvane::Operacion() {
   if (!FAcciones || CierrePedido()) {
     ResultadoAccion = ResultadoNoHecho;
@@ -609,8 +610,12 @@ void TFormKorvane::PuertoAlArrancar() {
 }
 
 void TFormKorvane::AvisoAlArrancar(const std::string& texto) {
-  std::fprintf(stderr, "%s\n", texto.c_str());
-  std::fflush(stderr);
+  // Standard error has it while the box waits (a box nobody waits for
+  // writes itself there).
+  if (!dialogos_->NadieEspera()) {
+    std::fprintf(stderr, "%s\n", texto.c_str());
+    std::fflush(stderr);
+  }
   Mensaje(texto);
 }
 

@@ -64,6 +64,10 @@ public:
   virtual int Modal(QDialog& dialogo);
   // Shows the operation window modally for TipoAccion; its modal result.
   virtual int Operacion();
+  // No box waits now: a message goes to standard error instead, a question
+  // takes its safe answer (once the program is closing, or in an
+  // unattended batch).
+  virtual bool NadieEspera() const;
 };
 
 class TFormKorvane : public QMainWindow, public TDestinoIdioma, public TGanchoDispositivo {
