@@ -359,17 +359,28 @@ void TMainForm::FormActivate() {
         return a;
       }(),
       [](const std::string& f) { return QFileInfo::exists(Q(f)); });
+  bool loaded = true;
   for (const std::string& d : line.Devices) {
     ::DeviceBox.Text = d;
-    if (!LoadDevice()) failed_ = true;
+    if (!LoadDevice()) loaded = false;
   }
   if (!line.Devices.empty()) ShowDevice();
   if (line.ProgramOnStart) AppSettings.ProgramOnStart = true;
   if (line.ExitAfterProgramming) AppSettings.ExitAfterProgramming = true;
   if (!line.File.empty()) {
-    if (!OpenFile(line.File)) failed_ = true;
+    bool fits = true;
+    if (!OpenFile(line.File, &fits) || !fits) loaded = false;
     ShowFileState();
     RefreshViews();
+  }
+  // A device or file of the command line that did not load (or a file the
+  // part has no room for) is not what the command line meant to program:
+  // Program on start and the exit after it are dropped, and the window
+  // stays open with the boxes already shown.
+  if (!loaded) {
+    failed_ = true;
+    AppSettings.ProgramOnStart = false;
+    AppSettings.ExitAfterProgramming = false;
   }
 
   ApplyPortSetting(PortMenu);
