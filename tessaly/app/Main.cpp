@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "About.h"
 #include "Code.h"
@@ -331,9 +332,12 @@ void TMainForm::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
   ++running_;
-  // Shown already: the frame's corner once the window manager has put a
-  // frame around it (its title bar stays on the screen), else nothing.
-  move(0, 0);
+  // Shown already: the frame's corner at (0, 0), so its title bar stays on
+  // the screen. Through the native window: until the window manager has
+  // reported where it put the window, QWidget may still take it to be at
+  // (0, 0), and move(0, 0) then leaves it where the manager put it.
+  if (QWindow* native = windowHandle()) native->setFramePosition(QPoint(0, 0));
+  else move(0, 0);
   Place(ConfigForm, {0, 100});
   Place(CodeForm, {10, 110});
   Place(DataForm, {20, 120});
