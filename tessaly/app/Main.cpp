@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "About.h"
 #include "Code.h"
@@ -331,9 +332,12 @@ void TMainForm::FormActivate() {
   if (!firstActivation_) return;
   firstActivation_ = false;
   ++running_;
-  // Shown already: the frame's corner once the window manager has put a
-  // frame around it (its title bar stays on the screen), else nothing.
-  move(0, 0);
+  // Shown already: the frame's corner at (0, 0), so its title bar stays on
+  // the screen. Through the native window: until the window manager has
+  // reported where it put the window, QWidget may still take it to be at
+  // (0, 0), and move(0, 0) then leaves it where the manager put it.
+  if (QWindow* native = windowHandle()) native->setFramePosition(QPoint(0, 0));
+  else move(0, 0);
   Place(ConfigForm, {0, 100});
   Place(CodeForm, {10, 110});
   Place(DataForm, {20, 120});
@@ -359,17 +363,28 @@ void TMainForm::FormActivate() {
         return a;
       }(),
       [](const std::string& f) { return QFileInfo::exists(Q(f)); });
+  bool loaded = true;
   for (const std::string& d : line.Devices) {
     ::DeviceBox.Text = d;
-    if (!LoadDevice()) failed_ = true;
+    if (!LoadDevice()) loaded = false;
   }
   if (!line.Devices.empty()) ShowDevice();
   if (line.ProgramOnStart) AppSettings.ProgramOnStart = true;
   if (line.ExitAfterProgramming) AppSettings.ExitAfterProgramming = true;
   if (!line.File.empty()) {
-    if (!OpenFile(line.File)) failed_ = true;
+    bool fits = true;
+    if (!OpenFile(line.File, &fits) || !fits) loaded = false;
     ShowFileState();
     RefreshViews();
+  }
+  // A device or file of the command line that did not load (or a file the
+  // part has no room for) is not what the command line meant to program:
+  // Program on start and the exit after it are dropped, and the window
+  // stays open with the boxes already shown.
+  if (!loaded) {
+    failed_ = true;
+    AppSettings.ProgramOnStart = false;
+    AppSettings.ExitAfterProgramming = false;
   }
 
   ApplyPortSetting(PortMenu);

@@ -272,7 +272,8 @@ size_t LastCharacters(const std::string& s, size_t count) {
 
 }  // namespace
 
-bool ReadHexFile(const std::string& name) {
+bool ReadHexFile(const std::string& name, bool* fits) {
+  if (fits) *fits = true;
   std::error_code ec;
   std::ifstream in;
   if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::binary);
@@ -288,6 +289,7 @@ bool ReadHexFile(const std::string& name) {
   uint32_t base = 0;
   std::string line;
   std::vector<uint8_t> r;
+  bool anyRecord = false, ended = false;
   while (std::getline(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.empty() || line[0] != ':') continue;
@@ -300,8 +302,10 @@ bool ReadHexFile(const std::string& name) {
       }
       if (!wellFormed) continue;  // nothing in it can be trusted to be where it says
     }
+    anyRecord = true;
     const uint8_t count = r[0], type = r[3];
     const uint32_t address = static_cast<uint32_t>(r[1]) << 8 | r[2];
+    if (type == 1) ended = true;  // reading goes on: records after it still count
     if (type == 0) {
       for (uint32_t k = 0; k < count; ++k) bytes[base + address + k] = r[4 + k];
     } else if ((type == 4 || type == 2) && count == 2) {
@@ -310,6 +314,13 @@ bool ReadHexFile(const std::string& name) {
     }
   }
   in.close();
+  // Empty, text, any other binary file, or a HEX image cut short (a copy or
+  // a download that stopped): what was read is not the file that was meant.
+  if (!anyRecord || !ended) {
+    NewFile();
+    WarningBox((anyRecord ? "File ends without its end record.\n" : "File holds no HEX records.\n") + name);
+    return false;
+  }
 
   TPlacer placer;
   placer.Place(bytes);
@@ -318,6 +329,7 @@ bool ReadHexFile(const std::string& name) {
   bool beyond = placer.Outside;
   for (int i = std::max(DeviceParameters.CodeSize, 0); i < 65536 && !beyond; ++i) beyond = CodeImage[i] != EmptyEntry;
   if (beyond) WarningBox("File length exceeds selected device's memory size.");
+  if (fits) *fits = !beyond;
   return true;
 }
 
@@ -349,9 +361,9 @@ std::string CaptionFor(const std::string& name) {
   return "Tessaly - ..." + name.substr(start);
 }
 
-bool OpenFile(const std::string& given) {
+bool OpenFile(const std::string& given, bool* fits) {
   const std::string name = WithDefaultExtension(given);
-  if (!ReadHexFile(name)) return false;
+  if (!ReadHexFile(name, fits)) return false;
   TFileState& f = FileState;
   f.FileName = name;
   f.Caption = CaptionFor(name);

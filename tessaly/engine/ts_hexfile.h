@@ -29,9 +29,11 @@ struct TFileState {
 extern TFileState FileState;
 
 // Reads a file into the images for DeviceParameters' core; false when it
-// cannot be opened or the user cancels after a checksum error (the images
-// are then cleared by NewFile). A size warning still gives true.
-bool ReadHexFile(const std::string& name);
+// cannot be opened, holds no record, ends before its end record, or the
+// user cancels after a checksum error (after the last three the images are
+// cleared by NewFile: nothing half read stays looking loaded). A size
+// warning still gives true; `fits`, when given, is then false.
+bool ReadHexFile(const std::string& name, bool* fits = nullptr);
 // Writes the images; false (after "Unable to create file." or "Unable to
 // write file.") when the file cannot be created or written.
 bool WriteHexFile(const std::string& name);
@@ -41,8 +43,9 @@ std::string WithDefaultExtension(const std::string& name);
 // "Tessaly - name", or "Tessaly - ..." and the name's last 25 characters.
 std::string CaptionFor(const std::string& name);
 
-// Default extension, ReadHexFile, then current name, caption and recent entries.
-bool OpenFile(const std::string& name);
+// Default extension, ReadHexFile, then current name, caption and recent
+// entries; `fits` as for ReadHexFile.
+bool OpenFile(const std::string& name, bool* fits = nullptr);
 // Default extension, the overwrite question, WriteHexFile, then current name
 // and caption; a file that cannot be written leaves both as they were.
 bool SaveFileAs(const std::string& name);

@@ -56,6 +56,35 @@ protected:
     }
   }
   bool Run(TOp op) { return op == TOp::Program ? ProgramDevice() : EraseDevice(true); }
+
+  // The lines of a section of the shipped vorra.ini, without its device-ID keys.
+  static std::string ShippedSectionWithoutId(const char* device) {
+    std::ifstream shipped(ShippedDatabaseDir() + "vorra.ini");
+    const std::string header = std::string("[") + device + "]";
+    std::string line, section;
+    bool in = false;
+    while (std::getline(shipped, line)) {
+      if (!line.empty() && line[0] == '[') in = line.rfind(header, 0) == 0;
+      if (in && line.rfind("DeviceID", 0) != 0 && line[0] != '[') section += line + "\n";
+    }
+    return section;
+  }
+
+  // A vorra.ini of the test's own, in the program folder; removed after the test.
+  void UseDatabase(const std::string& text) {
+    Database = std::filesystem::temp_directory_path() /
+               ("tessaly_ids_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Database);
+    std::ofstream(Database / "vorra.ini") << text;
+    AppSettings.ProgramDirectory = Database.string() + "/";
+  }
+  void TearDown() override {
+    if (!Database.empty()) std::filesystem::remove_all(Database);
+    TOperationTest::TearDown();
+  }
+
+  std::filesystem::path Database;
 };
 
 TEST_F(PartInSocketTest, AnotherPartOfTheDatabaseStopsProgramAndErase) {
@@ -141,20 +170,10 @@ TEST_F(PartInSocketTest, AnotherPartOfTheDatabaseStopsProgramAndErase) {
 // IDs with four revision bits do) are told apart by the section's
 // DeviceIDMask.
 TEST_F(PartInSocketTest, DeviceIdMaskOfTheSectionTellsPartsApart) {
-  std::ifstream shipped(ShippedDatabaseDir() + "vorra.ini");
-  std::string line, section;
-  bool in = false;
-  while (std::getline(shipped, line)) {
-    if (!line.empty() && line[0] == '[') in = line.rfind("[PIC16F877]", 0) == 0;
-    if (in && line.rfind("DeviceID", 0) != 0 && line[0] != '[') section += line + "\n";
-  }
+  const std::string section = ShippedSectionWithoutId("PIC16F877");
   ASSERT_FALSE(section.empty());
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("tessaly_idmask_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "vorra.ini") << "[PARTA]\n" << section << "DeviceID=0x0E20\nDeviceIDMask=0x3FF0\n\n"
-                                   << "[PARTB]\n" << section << "DeviceID=0x0E30\nDeviceIDMask=0x3FF0\n";
-  AppSettings.ProgramDirectory = dir.string() + "/";
+  UseDatabase("[PARTA]\n" + section + "DeviceID=0x0E20\nDeviceIDMask=0x3FF0\n\n" + "[PARTB]\n" + section +
+              "DeviceID=0x0E30\nDeviceIDMask=0x3FF0\n");
   DeviceBox.Text = "PARTA";
   const bool loaded = LoadDevice();
   const std::vector<TKnownDevice> known = KnownDevices();
@@ -164,7 +183,6 @@ TEST_F(PartInSocketTest, DeviceIdMaskOfTheSectionTellsPartsApart) {
   PlugProgrammer(Chip.Pic());
   FillImage(2);
   const bool programmed = ProgramDevice();
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(loaded) << UiRec.Texts();
   ASSERT_EQ(known.size(), 2u);
   EXPECT_EQ(known[1].Name, "PARTB");
@@ -173,6 +191,36 @@ TEST_F(PartInSocketTest, DeviceIdMaskOfTheSectionTellsPartsApart) {
   EXPECT_EQ(UiRec.Texts(),
             "[Tessaly Error] The device in the socket is a PARTB, not the selected PARTA.\nNothing was written.\n");
   EXPECT_EQ(ChipCode(0), 0x3FFFu);
+}
+
+// Only a section of the selected part's core names the part in the socket:
+// a PIC18 section whose DeviceID is the very ID of the 14-bit part in the
+// socket does not stop a Program of that part under another 14-bit name.
+TEST_F(PartInSocketTest, DeviceIdOfAnotherCoreNamesNoPart) {
+  const std::string mid = ShippedSectionWithoutId("PIC16F877"), pic18 = ShippedSectionWithoutId("PIC18F452");
+  ASSERT_FALSE(mid.empty());
+  ASSERT_FALSE(pic18.empty());
+  Chip = MakeSimChip("PIC16F877");
+  const int inSocket = Chip.Mid->Spec.DeviceId;
+  // The selected name has an ID, not the one of the part in the socket.
+  UseDatabase("[OTHER14]\n" + mid + Format("DeviceID=0x%04X\n\n", inSocket ^ 0x0400) + "[SAMEID18]\n" + pic18 +
+              Format("DeviceID=0x%04X\n", inSocket));
+  DeviceBox.Text = "OTHER14";
+  ASSERT_TRUE(LoadDevice()) << UiRec.Texts();
+  const std::vector<TKnownDevice> known = KnownDevices();
+  ASSERT_EQ(known.size(), 2u);
+  ASSERT_EQ(known[1].Name, "SAMEID18");
+  ASSERT_EQ(known[1].Parameters.CoreType, 18);
+  ASSERT_EQ(((static_cast<uint32_t>(inSocket) ^ static_cast<uint32_t>(known[1].Parameters.DeviceID)) &
+             DeviceIdMask(known[1].Parameters)),
+            0u);
+  PlugProgrammer(Chip.Pic());
+  FillImage(3);
+  EXPECT_TRUE(ProgramDevice()) << UiRec.Texts();
+  EXPECT_EQ(UiRec.Texts().find("SAMEID18"), std::string::npos) << UiRec.Texts();
+  EXPECT_TRUE(UiRec.Boxes.empty()) << UiRec.Texts();
+  ExpectChipHoldsImage();
+  EXPECT_TRUE(Violations().empty()) << ViolationText();
 }
 
 // Every device of the shipped vorra.ini that has a device ID finds it on

@@ -1,11 +1,11 @@
 // Tessaly's exit status, from the program itself run as a script runs it,
 // over the preloaded simulation: 0 when everything asked for succeeded, 1
-// after a failure (here a Program refused because the socket holds another
-// part than the selected one), 2 when the window's close cut -p -x short.
-// SIGTERM during Program is in close_test.
+// after a failure (a Program refused because the socket holds another part
+// than the selected one, or a command line whose device or file did not
+// load, after which -p -x programs nothing), 2 when the window's close cut
+// -p -x short. SIGTERM during Program is in close_test.
 #include <xcb/xcb.h>
 
-#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "process_bench.h"
+#include "x11_bench.h"
 
 namespace {
 
@@ -69,7 +70,21 @@ bool CloseAsWindowManager(const QByteArray& display, uint32_t window) {
 class TestExitStatus : public QObject {
   Q_OBJECT
 
+  // Where a box must be closed or the window manager's close sent: Xvfb
+  // with openbox, started once.
+  TX11Bench X;
+  QString xFailure_;
+  bool noServer_ = false;
+
+  static void Stop(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(120'000);
+  }
+
 private slots:
+  void initTestCase() { xFailure_ = X.Start(noServer_); }
+
   // -p -x that programs: the program ends by itself with 0.
   void programThatSucceedsExitsZero() {
     TProcessBench b;
@@ -113,28 +128,8 @@ private slots:
   // The main window's close button while -p -x programs (the window
   // manager's close request, which only a real X server carries).
   void windowCloseDuringProgramExitsTwo() {
-    const QString xvfbPath = QStandardPaths::findExecutable("Xvfb");
-    const QString xdotoolPath = QStandardPaths::findExecutable("xdotool");
-    if (xvfbPath.isEmpty() || xdotoolPath.isEmpty()) QSKIP("Xvfb or xdotool is not installed (scripts/deps.sh)");
-    QProcess xvfb;
-    // Xvfb writes its display number once it takes connections.
-    xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    QByteArray number;
-    if (xvfb.waitForStarted(120'000)) {
-      QDeadlineTimer safety(120'000);
-      while (!number.contains('\n') && xvfb.state() == QProcess::Running && !safety.hasExpired()) {
-        xvfb.waitForReadyRead(static_cast<int>(safety.remainingTime()));
-        number += xvfb.readAllStandardOutput();
-      }
-    }
-    number = number.trimmed();
-    if (number.isEmpty()) {
-      xvfb.kill();
-      xvfb.waitForFinished(120'000);
-      QSKIP("Xvfb started no display");
-    }
-    const QByteArray display = ":" + number;
-
+    if (noServer_) QSKIP(qPrintable(xFailure_));
+    QVERIFY2(xFailure_.isEmpty(), qPrintable(xFailure_));
     TProcessBench b;
     std::ofstream(b.SettingsFile().toStdString()) << QuietSettings;
     // Every word of the part: long enough for the close to arrive at one of
@@ -142,24 +137,17 @@ private slots:
     std::ofstream(b.Path("full.hex").toStdString())
         << TProcessBench::HexImage(1024, [](int i) { return 0x3400 + (i & 0xFF); });
     auto p = b.Start(TESSALY_EXECUTABLE, {"-dPIC16F84A", "-p", "-x", b.Path("full.hex")}, true, "PIC16F84A",
-                     QString::fromLatin1(display));
+                     X.Display);
     QString failure;
     QByteArray seen;
     if (!b.WaitForLine(*p, seen, "vorra-sim: PIC16F84A in programming mode")) {
       failure = "the program did not start programming: " + QString::fromUtf8(seen);
     } else {
-      QProcess xdotool;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("DISPLAY", QString::fromLatin1(display));
-      xdotool.setProcessEnvironment(env);
       // By the file in its caption: the progress window's caption also begins
       // with "Tessaly - ".
-      xdotool.start(xdotoolPath, {"search", "--name", "full\\.hex$"});
-      xdotool.waitForFinished(120'000);
-      const QList<QByteArray> windows = xdotool.readAllStandardOutput().trimmed().split('\n');
-      if (windows.size() != 1 || windows[0].isEmpty())
-        failure = "main window not found: " + QString::number(windows.size());
-      else if (!CloseAsWindowManager(display, windows[0].toUInt()))
+      const QString main = X.WaitForWindow("full\\.hex$");
+      if (main.isEmpty()) failure = "main window not found";
+      else if (!CloseAsWindowManager(X.Display.toLatin1(), main.toUInt()))
         failure = "the close request could not be sent";
       p->write("g");
     }
@@ -170,18 +158,92 @@ private slots:
       seen += p->readAllStandardError();
       exit = b.WaitForLine(*p, seen, "vorra-sim: at exit:");
     }
-    if (p->state() != QProcess::NotRunning) {
-      p->kill();
-      p->waitForFinished(120'000);
-    }
-    xvfb.terminate();
-    xvfb.waitForFinished(120'000);
+    Stop(*p);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(status, 2);
     QVERIFY2(exit, seen.constData());
     qInfo("%s", qPrintable(*exit));  // what the simulation says was written
     const int words = WordsSetAtRest(*exit);
     QVERIFY2(words >= 0 && words < 1024, qPrintable(*exit));  // cut short
+  }
+
+  // -p -x after a device or file of the command line that did not load:
+  // the run shows its box (closed here as the window manager's close
+  // button closes it, which is its OK), then only checks the port as every
+  // start does; the part is never put in programming mode, nothing is
+  // written, the window stays open and its close gives 1.
+  void commandLineThatDidNotLoadProgramsNothing_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QByteArray>("file");  // the file's bytes; none: no file of that name
+    QTest::addColumn<bool>("written");
+    const QByteArray hex = QByteArray::fromStdString(TProcessBench::HexImage(6, [](int i) { return 0x3000 + i; }));
+    QTest::newRow("a file that is not there") << "-dPIC16F84A" << QByteArray() << false;
+    QTest::newRow("-d with a name vorra.ini lacks") << "-dPIC16F84X9" << hex << true;
+    QTest::newRow("-p with a name vorra.ini lacks") << "-pPIC16F84X9" << hex << true;
+    QTest::newRow("an empty file") << "-dPIC16F84A" << QByteArray() << true;
+    QTest::newRow("a text file") << "-dPIC16F84A" << QByteArray("Programming notes\r\nword 0: 3000\r\n") << true;
+    // Bytes of no format, none of its lines beginning with ':' (a damaged
+    // record asks its own question).
+    QByteArray noise;
+    for (uint32_t v = 12345, i = 0; i < 4096; ++i) {
+      v = v * 1103515245u + 12345u;
+      const char c = static_cast<char>(v >> 16);
+      noise += c == ':' ? ';' : c;
+    }
+    QTest::newRow("random bytes") << "-dPIC16F84A" << noise << true;
+    QTest::newRow("a HEX image cut off before its end record")
+        << "-dPIC16F84A" << hex.left(hex.indexOf(":00000001FF")) << true;
+    // 2048 words for a part of 1024.
+    QTest::newRow("a file too big for the part")
+        << "-dPIC16F84A"
+        << QByteArray::fromStdString(TProcessBench::HexImage(2048, [](int i) { return 0x2800 + (i & 0x3FF); }))
+        << true;
+  }
+  void commandLineThatDidNotLoadProgramsNothing() {
+    QFETCH(QString, device);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, written);
+    if (noServer_) QSKIP(qPrintable(xFailure_));
+    QVERIFY2(xFailure_.isEmpty(), qPrintable(xFailure_));
+    TProcessBench b;
+    // Erase Before Programming too: a Program that ran would erase the part.
+    std::ofstream(b.SettingsFile().toStdString())
+        << "[Options]\nSkipBlankCheck=1\nDisableCompletion=1\nAutoPortDetect=1\nEraseBeforeProgramming=1\n\n"
+           "[Device]\nDevice=PIC16F84A\n";
+    const QString hex = b.Path("image.hex");
+    if (written) std::ofstream(hex.toStdString(), std::ios::binary) << file.toStdString();
+    auto p = b.Start(TESSALY_EXECUTABLE, {device, "-p", "-x", hex}, true, "PIC16F84A", X.Display);
+    QString failure;
+    QByteArray seen;
+    const QString box = X.WaitForWindow("^Tessaly Error$");
+    if (box.isEmpty())
+      failure = QString("no box was shown; the program %1\n%2")
+                    .arg(p->state() == QProcess::NotRunning ? "ended with " + QString::number(p->exitCode()) : "runs")
+                    .arg(QString::fromUtf8(seen + p->readAllStandardError()));
+    else if (!CloseAsWindowManager(X.Display.toLatin1(), box.toUInt()))
+      failure = "the box's close could not be sent";
+    // The port check of the start-up, once the box is gone.
+    else if (!b.WaitForLine(*p, seen, "vorra-sim: /dev/parport0 claimed"))
+      failure = "the port was not checked: " + QString::fromUtf8(seen);
+    else if (p->state() != QProcess::Running)
+      failure = "the program did not stay open";
+    int status = -1;
+    std::optional<QString> exit;
+    if (failure.isEmpty()) {
+      // A Program that ran after the box would now be in programming mode,
+      // or be cut short by this close (status 2).
+      ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+      p->write("g");  // a part held in programming mode would go on
+      status = b.Ended(*p);
+      seen += p->readAllStandardError();
+      exit = b.WaitForLine(*p, seen, "vorra-sim: at exit:");
+    }
+    Stop(*p);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(!seen.contains("in programming mode"), seen.constData());
+    QCOMPARE(status, 1);
+    QVERIFY2(exit, seen.constData());
+    QVERIFY2(WordsSetAtRest(*exit) == 0, qPrintable(*exit));
   }
 };
 

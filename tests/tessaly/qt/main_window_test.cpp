@@ -301,6 +301,47 @@ private slots:
     QVERIFY2(d->Has(box.toStdString()), shown.c_str());
   }
 
+  // File > Open of a file that is no whole HEX image: its box, and no file
+  // left looking loaded (no current file, empty images, the recent entries
+  // as they were). A file too big for the part is loaded after its box.
+  void openingAFileThatIsNoHexImage_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("empty") << QByteArray() << "File holds no HEX records.";
+    QTest::newRow("text") << QByteArray("word 0: 3000\nword 1: 3001\n") << "File holds no HEX records.";
+    static const char binary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\n\xff\xfe";
+    QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << "File holds no HEX records.";
+    QTest::newRow("cut off before its end record") << QByteArray(":04000000553000284F\n:02000400AA3F11\n")
+                                                   << "File ends without its end record.";
+    QTest::newRow("too big for the part") << QByteArray(":02080000FF3FB8\n:04000000553000284F\n:00000001FF\n")
+                                          << "File length exceeds selected device's memory size.";
+  }
+  void openingAFileThatIsNoHexImage() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    Arranca("PIC16F84A");
+    const QString good = Archivo(2);
+    d->Name = good;
+    w->FileOpenItem->trigger();
+    QVERIFY(w->windowTitle().contains("in2.hex"));
+    const QString bad = Ruta("other.hex");
+    {
+      QFile f(bad);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    d->Boxes.clear();
+    d->Name = bad;
+    w->FileOpenItem->trigger();
+    QCOMPARE(d->Boxes, (std::vector<std::string>{"[Tessaly Error] " + box.toStdString() +
+                                                 (box.startsWith("File length") ? "" : "\n" + bad.toStdString())}));
+    const bool loaded = box.startsWith("File length");
+    QCOMPARE(w->windowTitle(), loaded ? QString::fromStdString(CaptionFor(bad.toStdString())) : QString("Tessaly"));
+    QCOMPARE(w->FileName[0]->text(), loaded ? bad : good);
+    QCOMPARE(CodeImage[0], loaded ? 0x3055u : EmptyEntry);
+    QCOMPARE(CodeImage[1], loaded ? 0x2800u : EmptyEntry);
+  }
+
   // The settings written at close are read at the next start.
   void ajustesDeUnArranqueAlSiguiente() {
     Arranca("PIC18F452");

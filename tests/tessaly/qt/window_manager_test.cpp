@@ -1,7 +1,8 @@
 // Tessaly under a real window manager (openbox on Xvfb), started and closed
-// as a user does: the windows come back where the settings file puts them,
-// start after start, every window's frame has room for its whole title, and
-// the help page opens only through a desktop opener.
+// as a user does: the first start puts the main window in the screen's
+// corner, the windows come back where the settings file puts them, start
+// after start, every window's frame has room for its whole title, and the
+// help page opens only through a desktop opener.
 // Skips, saying why, only where no X server can be started.
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,45 @@ private slots:
                                 .arg(saved.value(w.Section).value("Top"))));
       }
     }
+  }
+
+  // The first start, with no settings file, puts the main window's frame in
+  // the screen's corner while its box about the missing file is shown; the
+  // place saved at the close brings it back there at the next start.
+  void firstStartPutsTheMainWindowInTheCorner() {
+    TProcessBench b;
+    b.Display = X.Display;
+    // A program folder of its own: the settings are written beside the
+    // program when none were read.
+    QVERIFY(QDir(b.Scratch.path()).mkdir("program"));
+    const QString program = b.Path("program/tessaly");
+    QVERIFY(QFile::copy(TESSALY_EXECUTABLE, program));
+    QVERIFY(QFile::copy(QFileInfo(TESSALY_EXECUTABLE).dir().filePath("vorra.ini"), b.Path("program/vorra.ini")));
+    auto p = b.Start(program, {});
+    // The main window and the box, both titled "Tessaly": the box is the
+    // one of the dialog type.
+    QString main, box;
+    for (QDeadlineTimer safety(TX11Bench::SafetyMs); (main.isEmpty() || box.isEmpty()) && !safety.hasExpired();) {
+      const auto found = X.Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Tessaly$"});
+      for (const QByteArray& id : found ? found->trimmed().split('\n') : QList<QByteArray>()) {
+        const auto wm = X.Run("xwininfo", {"-wm", "-id", QString::fromLatin1(id)});
+        if (wm) (wm->contains("Dialog") ? box : main) = QString::fromLatin1(id);
+      }
+    }
+    QVERIFY2(!main.isEmpty(), "the main window and its box were not both shown");
+    const QRect area = X.Area(main);
+    QCOMPARE(X.Area(X.Frame(main)).topLeft(), QPoint(0, 0));
+    // The box is closed with the program.
+    p->terminate();
+    QCOMPARE(TProcessBench::Ended(*p), 0);
+    const auto saved = SavedPlaces(b.Path("program/vorracfg.ini"));
+    QVERIFY(saved.contains("Main"));
+    QCOMPARE(QPoint(saved.value("Main").value("Left"), saved.value("Main").value("Top")), area.topLeft());
+    p = b.Start(program, {});
+    const QString again = X.WaitForWindow("^Tessaly$");
+    QVERIFY(!again.isEmpty());
+    QCOMPARE(X.Area(again).topLeft(), area.topLeft());
+    QVERIFY(Close(*p, again));
   }
 
   // Every window's title bar shows the whole title: the room openbox gives
