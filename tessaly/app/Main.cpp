@@ -671,9 +671,12 @@ bool TMainForm::RereadFile() {
     name = dialogs_->OpenFileName(this, QString()).toStdString();
     if (name.empty()) return false;
   }
-  const bool ok = OpenFile(name);
+  // A file that has grown past the part since it was opened is not what
+  // the user meant to program: its box is shown and nothing is written.
+  bool fits = true;
+  const bool ok = OpenFile(name, &fits);
   ShowFileState();
-  return ok;
+  return ok && fits;
 }
 
 void TMainForm::ForgetFile() {

@@ -342,6 +342,41 @@ private slots:
     QCOMPARE(CodeImage[1], loaded ? 0x2800u : EmptyEntry);
   }
 
+  // Reread File Before Programming finds the file no longer a whole image
+  // for the part: Program stops after the reader's box and writes nothing.
+  void releerUnArchivoQueYaNoSirve_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("too big for the part") << QByteArray(":02080000FF3FB8\n:04000000553000284F\n:00000001FF\n")
+                                          << "File length exceeds selected device's memory size.";
+    QTest::newRow("cut off before its end record") << QByteArray(":04000000553000284F\n")
+                                                   << "File ends without its end record.";
+  }
+  void releerUnArchivoQueYaNoSirve() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, box);
+    Arranca("PIC16F84A");
+    d->Name = Archivo(2);
+    w->FileOpenItem->trigger();
+    w->OptionsItems[7]->trigger();  // Reread File Before Programming
+    w->OptionsItems[8]->trigger();  // Erase Before Programming
+    QVERIFY(ProgramOptions.RereadFile && ProgramOptions.EraseBeforeProgramming);
+    {
+      QFile f(d->Name);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    // What the part held before: an erase or a write would change it.
+    for (int a = 0; a < 4; ++a) chip.Mid->SetWord(a, static_cast<uint16_t>(0x1230 + a));
+    d->Boxes.clear();
+    d->Answers = {true, true, true};
+    w->RunProgramItem->trigger();
+    QCOMPARE(d->Boxes.size(), size_t{1});
+    QVERIFY2(QString::fromStdString(d->Boxes[0]).startsWith("[Tessaly Error] " + box), d->Boxes[0].c_str());
+    QCOMPARE(ProgramCounters.ProgramAttempts, 0);
+    for (int a = 0; a < 4; ++a) QCOMPARE(chip.Mid->Word(a), static_cast<uint16_t>(0x1230 + a));
+  }
+
   // The settings written at close are read at the next start.
   void ajustesDeUnArranqueAlSiguiente() {
     Arranca("PIC18F452");
