@@ -506,6 +506,9 @@ private slots:
     QTest::newRow("profile that is no profile")
         << QStringList{"-P", "-S", "%1"} << "[Parametros]\nClosW=1\nPMsgs=0\nTPH=Basura\n" << "Basura"
         << QString::fromStdString(TextoIdioma("pg_err*", "57*"));
+    // Its box comes before Korvane.ini is read.
+    QTest::newRow("no language file") << QStringList{"-P", "-S", "%1"} << "" << "sin idiomas"
+                                      << "No se encontró el Archivo del idioma";
   }
   void desatendidoNoEmpieza() {
     QFETCH(QStringList, opciones);
@@ -520,6 +523,8 @@ private slots:
       NodoPuerto = (raiz / "no-parport").string();
       QVERIFY(GuardaPerfilHardware("Korvane"));
       NodoPuerto.clear();
+    } else if (perfil == "sin idiomas") {
+      fs::rename(programa / "LANGUAGES", raiz / "LANGUAGES-aparte");
     } else if (!perfil.isEmpty()) {
       Escribe(archivoPerfil, "garbage\n\x01\x02 not a profile\n");
     }
@@ -534,7 +539,8 @@ private slots:
     // Nothing kills it: it ends within its own run.
     const int salida = Fin(*p);
     errores += p->readAllStandardError();
-    if (!perfil.isEmpty()) fs::remove(archivoPerfil);
+    if (perfil == "sin idiomas") fs::rename(raiz / "LANGUAGES-aparte", programa / "LANGUAGES");
+    else if (!perfil.isEmpty()) fs::remove(archivoPerfil);
     QVERIFY2(linea.contains(": failed: " + texto), qPrintable(linea + "\n" + errores));
     QCOMPARE(salida, 1);
     bool caja = false;

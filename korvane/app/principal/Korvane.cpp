@@ -27,6 +27,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #include "Acciones.h"
 #include "ArrowBtn.h"
@@ -570,6 +571,9 @@ void TFormKorvane::showEvent(QShowEvent* e) {
 void TFormKorvane::FormShow() {
   if (mostrada_) return;
   mostrada_ = true;
+  // A missing language file is said once the settings are read: an
+  // unattended batch (known only then) must not wait on its box.
+  avisosAplazados_.emplace();
   CargaIdiomas(*this);
   CargaTraduccionQt();
   EstadoEditorConf = EdNinguno;
@@ -578,6 +582,9 @@ void TFormKorvane::FormShow() {
   Control->setCurrentIndex(0);
   SiembraPerfiles();
   LeeIni();
+  const std::vector<std::string> aplazados = std::move(*avisosAplazados_);
+  avisosAplazados_.reset();
+  for (const std::string& aviso : aplazados) AvisoAlArrancar(aviso);
   PonCaption();
   ResetEditor();
   Control->setFocus();
@@ -1194,7 +1201,13 @@ void TFormKorvane::PonTexto(const std::string& control, TPropiedadTexto propieda
   }
 }
 
-void TFormKorvane::Mensaje(const std::string& texto) { dialogos_->Mensaje(this, Q(texto)); }
+void TFormKorvane::Mensaje(const std::string& texto) {
+  if (avisosAplazados_) {
+    avisosAplazados_->push_back(texto);
+    return;
+  }
+  dialogos_->Mensaje(this, Q(texto));
+}
 
 void TFormKorvane::AgregaIdioma(const std::string& nombre, const std::string& icono, bool marcado) {
   QAction* a = Idioma_menu->addAction(Q(nombre));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DestinoIdioma.h"
@@ -222,6 +223,9 @@ private:
   std::unique_ptr<QTranslator> traduccionQt_;
   std::vector<std::string> recientes_;
   TGanchoDispositivo* ganchoAnterior_ = nullptr;
+  // The language's boxes before Korvane.ini is read: held until then, when
+  // it is known whether anyone waits for them.
+  std::optional<std::vector<std::string>> avisosAplazados_;
   bool mostrada_ = false;
   bool guardado_ = false;
   bool cambiandoListas_ = false;
