@@ -72,7 +72,10 @@ QStringList Cortados(QWidget& ventana) {
   for (QWidget* h : ventana.findChildren<QWidget*>()) {
     if (!h->isVisible()) continue;
     auto* etiqueta = qobject_cast<QLabel*>(h);
-    if (!etiqueta && !qobject_cast<QAbstractButton*>(h) && !qobject_cast<QGroupBox*>(h) && !qobject_cast<TKvGroupBox*>(h) && !qobject_cast<QComboBox*>(h))
+    // A memo or a grid: its frame and scroll bars past the edge are cut too.
+    const bool area = qobject_cast<QAbstractScrollArea*>(h) != nullptr;
+    if (!etiqueta && !area && !qobject_cast<QAbstractButton*>(h) && !qobject_cast<QGroupBox*>(h) &&
+        !qobject_cast<TKvGroupBox*>(h) && !qobject_cast<QComboBox*>(h))
       continue;
     bool desplazado = false;
     for (QWidget* p = h->parentWidget(); p && p != &ventana; p = p->parentWidget())

@@ -309,6 +309,10 @@ TFAyuda_params::TFAyuda_params(QWidget* parent) : QDialog(parent) {
   v->addWidget(Label1);
   v->addWidget(Memo1, 1);
   v->addWidget(cerrar, 0, Qt::AlignRight);
+  // The title sets the window's minimum width, so the layout's no longer
+  // does: without this a window the size of two thirds of a small screen
+  // cuts the memo at its right edge, scroll bar and all.
+  setMinimumWidth(std::max(minimumWidth(), v->minimumSize().width()));
   FormShow();
 }
 
