@@ -99,6 +99,10 @@ class TestMainWindow : public QObject {
   TDialogosPrueba* d = nullptr;
 
   QString Ruta(const char* nombre) const { return dir.filePath(nombre); }
+  static bool Escribe(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+  }
 
   // A program folder with the shipped database, the programmer on LPT1 with
   // the device's simulated chip, and the window after its first activation.
@@ -325,11 +329,7 @@ private slots:
     w->FileOpenItem->trigger();
     QVERIFY(w->windowTitle().contains("in2.hex"));
     const QString bad = Ruta("other.hex");
-    {
-      QFile f(bad);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(bytes);
-    }
+    QVERIFY(Escribe(bad, bytes));
     d->Boxes.clear();
     d->Name = bad;
     w->FileOpenItem->trigger();
@@ -361,11 +361,7 @@ private slots:
     w->OptionsItems[7]->trigger();  // Reread File Before Programming
     w->OptionsItems[8]->trigger();  // Erase Before Programming
     QVERIFY(ProgramOptions.RereadFile && ProgramOptions.EraseBeforeProgramming);
-    {
-      QFile f(d->Name);
-      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      f.write(bytes);
-    }
+    QVERIFY(Escribe(d->Name, bytes));
     // What the part held before: an erase or a write would change it.
     for (int a = 0; a < 4; ++a) chip.Mid->SetWord(a, static_cast<uint16_t>(0x1230 + a));
     d->Boxes.clear();
