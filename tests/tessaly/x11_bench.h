@@ -5,6 +5,7 @@
 // answer of the server or the window manager, bounded only as a safety net.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -74,8 +75,14 @@ public:
   // The first shown window whose title matches `title` (a regular
   // expression), once there is one; "" when none came.
   QString WaitForWindow(const QString& title) const {
-    const auto out = Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
-    return out ? QString::fromLatin1(out->split('\n').value(0)).trimmed() : QString();
+    // xdotool ends on an X error when a window it looks at is destroyed
+    // under it (a program's passing windows at start-up, a frame the window
+    // manager replaces): the search is asked again.
+    for (QDeadlineTimer safety(SafetyMs); !safety.hasExpired();) {
+      const auto out = Run("xdotool", {"search", "--sync", "--onlyvisible", "--name", title});
+      if (out) return QString::fromLatin1(out->split('\n').value(0)).trimmed();
+    }
+    return {};
   }
 
   // A window's own area on the screen (without the frame).
