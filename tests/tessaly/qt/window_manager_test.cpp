@@ -4,6 +4,7 @@
 // after start, every window's frame has room for its whole title, and the
 // help page opens only through a desktop opener.
 // Skips, saying why, only where no X server can be started.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -189,7 +190,13 @@ private slots:
     p = b.Start(program, {});
     const QString again = X.WaitForWindow("^Tessaly$");
     QVERIFY(!again.isEmpty());
-    QCOMPARE(X.Area(again).topLeft(), area.topLeft());
+    // The window is shown before its first activation places it, and no
+    // later window tells when the window manager has moved it: its place is
+    // read until it is the saved one (a creep never gets there).
+    QPoint there = X.Area(again).topLeft();
+    for (QDeadlineTimer safety(TX11Bench::SafetyMs); there != area.topLeft() && !safety.hasExpired();)
+      there = X.Area(again).topLeft();
+    QCOMPARE(there, area.topLeft());
     QVERIFY(Close(*p, again));
   }
 
