@@ -857,6 +857,82 @@ private slots:
     QCOMPARE(e.GetSelCount(), e.GetDataSize());
   }
 
+  // A selection made in several Shift strokes, in every editor: clicked on
+  // its first byte, then Shift held over four Rights and released, then
+  // Shift+Down; or each arrow a Shift tap of its own. Every stroke that
+  // starts where the last one left the caret goes on with the same
+  // selection: the highlight and the copied bytes begin at the click.
+  void seleccionEnVariosTrazos_data() {
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<QString>("dispositivo");
+    QTest::addColumn<bool>("datos");     // the data EEPROM page
+    QTest::addColumn<bool>("toques");    // each arrow its own Shift stroke
+    for (bool toques : {false, true}) {
+      const char* forma = toques ? "taps" : "held";
+      QTest::addRow("program, %s", forma) << 0 << "16F84A" << false << toques;
+      QTest::addRow("EEPROM, %s", forma) << 0 << "16F84A" << true << toques;
+      QTest::addRow("dsPIC, %s", forma) << 0 << "30F2010" << false << toques;
+      QTest::addRow("24C01, %s", forma) << 2 << "24C01" << false << toques;
+    }
+  }
+  void seleccionEnVariosTrazos() {
+    QFETCH(int, clase);
+    QFETCH(QString, dispositivo);
+    QFETCH(bool, datos);
+    QFETCH(bool, toques);
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto lista = ListaCatalogo(static_cast<uint8_t>(clase));
+    const auto fila = std::find_if(lista.begin(), lista.end(),
+                                   [&](const TEntradaCatalogo& c) { return dispositivo.compare(c.Nombre, Qt::CaseInsensitive) == 0; });
+    QVERIFY(fila != lista.end());
+    Selecciona(clase, static_cast<int>(fila - lista.begin()));
+    if (datos) w->SprogramaClick(w->SDatos);
+    TEditorMemoria& e = datos ? *w->EditorData : *w->EditorProg;
+    THexEditor* rejilla = dynamic_cast<TRejillaHex&>(e).Rejilla();
+    QVERIFY(rejilla->isVisible());
+    // Bytes that tell their places apart in the copied text.
+    std::vector<uint8_t> bytes(static_cast<size_t>(e.GetDataSize()));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    e.SetSelStart(0);
+    e.ReplaceSelection(bytes);
+    bytes = Imagen(e);  // as the device's masks keep them
+    const int b = rejilla->image().BytesPerLine();
+
+    QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, rejilla->cellRect(2, 0).center());
+    QVERIFY(rejilla->hasFocus());
+    auto tecla = [&](QEvent::Type tipo, int k, Qt::KeyboardModifiers m) {
+      QKeyEvent ev(tipo, k, m);
+      QApplication::sendEvent(QApplication::focusWidget(), &ev);
+    };
+    auto flecha = [&](int k) {
+      if (toques) return QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), Qt::ShiftModifier);
+      tecla(QEvent::KeyPress, k, Qt::ShiftModifier);
+      tecla(QEvent::KeyRelease, k, Qt::ShiftModifier);
+    };
+    if (!toques) tecla(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    for (int i = 0; i < 4; ++i) flecha(Qt::Key_Right);
+    if (!toques) tecla(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+
+    const int ultimo = 2 + b;  // four nibbles right, then one row down
+    QTRY_VERIFY(w->B_copiar->isEnabled());
+    w->B_copiar->click();
+    QString esperado;
+    for (int i = 0; i <= ultimo; ++i) esperado += QString::asprintf("%02X", bytes[static_cast<size_t>(i)]);
+    QCOMPARE(QGuiApplication::clipboard()->text(), esperado);
+    // The highlight: the first bytes and the row below them in the
+    // selection's colour, the byte past its end not.
+    const QImage foto = rejilla->viewport()->grab().toImage();
+    auto fondo = [&](int byte) {
+      const QRect r = rejilla->cellRect(rejilla->image().ColumnOfByte(byte, false), byte / b);
+      return foto.pixel(r.left() + 1, r.bottom() - 1) | 0xFF000000u;
+    };
+    const QRgb seleccion = rejilla->Colors().Selection.rgb();
+    for (int byte : {0, 1, b, b + 1}) QCOMPARE(fondo(byte), seleccion);
+    QVERIFY(fondo(ultimo + 1) != seleccion);
+  }
+
   void buscar() {
     Crea();
     Selecciona(0, Indice16F84A);
