@@ -955,8 +955,43 @@ private slots:
     w->B_buscars->click();
     QCOMPARE(d->Mensajes.size(), std::size_t{1});
     QCOMPARE(d->Mensajes[0].toStdString(),
-             TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_err*", "0*") + " 0012");
+             TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_buscar*", "**1") + " 0012");
     QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{18});  // selection unchanged
+  }
+
+  // Bytes that are not there, typed into the shown search box, and Find
+  // next after the only hit: the box names the bytes searched for, in each
+  // language, and says nothing of a missing file.
+  void busquedaSinResultado_data() { DatosIdiomas(); }
+  void busquedaSinResultado() {
+    QFETCH(QString, idioma);
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    EligeIdioma(idioma);
+    Selecciona(0, Indice16F84A);
+    d->AlModal = [](QDialog& dlg) {
+      auto& f = static_cast<TFBuscar&>(dlg);
+      dlg.show();
+      if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
+      QTest::keyClicks(f.Edit, "48");
+      QTest::mouseClick(f.Ok, Qt::LeftButton);
+      return dlg.result();
+    };
+    w->B_buscar->click();
+    QCOMPARE(TextoBusqueda, std::string("48"));
+    TEditorMemoria& e = *w->EditorProg;
+    e.SetSelStart(5);
+    e.ReplaceSelection({0x48});
+    w->B_buscars->click();
+    QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{5});
+    w->B_buscars->click();
+    const std::string esperado = TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_buscar*", "**1") + " 48";
+    QVERIFY(!TextoIdioma("pg_buscar*", "**1").empty());
+    QCOMPARE(d->Mensajes.size(), std::size_t{2});
+    for (const QString& m : d->Mensajes) {
+      QCOMPARE(m, QString::fromStdString(esperado));
+      QVERIFY(!m.contains(QString::fromStdString(TextoIdioma("pg_err*", "0*"))));
+    }
   }
 
   // An address inside the memory is used as typed; beyond a memory whose

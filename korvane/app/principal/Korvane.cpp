@@ -1138,7 +1138,7 @@ void TFormKorvane::Buscar(TEditorMemoria& editor, int64_t desde) {
   const std::vector<uint8_t> bytes = BytesBusqueda(TextoBusqueda);
   const int64_t p = editor.Find(bytes, editor.GetDataSize() - 1, desde);
   if (p < 0 || bytes.empty()) {
-    Mensaje(MensajeNoEncontrado(TextoIdioma("pg_err*", "4*"), TextoIdioma("pg_err*", "0*"), TextoBusqueda));
+    Mensaje(MensajeNoEncontrado(TextoIdioma("pg_err*", "4*"), TextoIdioma("pg_buscar*", "**1"), TextoBusqueda));
     return;
   }
   editor.SetSelStart(p);
