@@ -28,6 +28,8 @@
 #include <QAbstractItemView>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <map>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -1039,6 +1041,38 @@ private slots:
     QVERIFY(!datos.Seleccion->isEnabled());
   }
 
+  // The toolbar's hints reuse the menus' captions, in each language: a
+  // hovered button shows the caption without its accelerator mark.
+  void hintsSinAcelerador_data() { DatosIdiomas(); }
+  void hintsSinAcelerador() {
+    QFETCH(QString, idioma);
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    EligeIdioma(idioma);
+    Selecciona(0, Indice16F84A);
+    struct Hint {
+      const char* bloque;
+      int item;
+      const char* boton;
+    } hints[] = {{"M0*", 0, "Abrir"},     {"M0*", 5, "Reabrir"},    {"M0*", 2, "Guardar"},
+                 {"M2*", 4, "TestHardw"}, {"M2*", 5, "DetectPic"},  {"H2*", 0, "SLeer"},
+                 {"H2*", 1, "Sprogramar"}, {"H2*", 2, "SVerificar"}, {"H2*", 3, "BorrarTodo"}};
+    const std::map<std::string, int> tamanos = {{"M0*", 7}, {"M2*", 6}, {"H2*", 4}};
+    for (const Hint& h : hints) {
+      std::vector<std::string> bloque;
+      QVERIFY(LeeBloqueIdioma("Menus*", h.bloque, tamanos.at(h.bloque), bloque));
+      const QString menu = QString::fromStdString(bloque[static_cast<size_t>(h.item)]);
+      auto* boton = w->findChild<QWidget*>(h.boton);
+      QVERIFY2(boton && boton->isVisible(), h.boton);
+      const QPoint centro = boton->rect().center();
+      QHelpEvent pregunta(QEvent::ToolTip, centro, boton->mapToGlobal(centro));
+      QApplication::sendEvent(boton, &pregunta);
+      QCOMPARE(QToolTip::text(), " " + QString(menu).remove('&') + " ");
+      QToolTip::hideText();
+    }
+    for (QWidget* h : w->findChildren<QWidget*>()) QVERIFY2(!h->toolTip().contains('&'), qPrintable(h->objectName()));
+  }
+
   // --- Dialogs --------------------------------------------------------------------------
 
   void dialogosCanceladosNoCambianNada() {
@@ -1107,7 +1141,7 @@ private slots:
     std::vector<std::string> m0;
     QVERIFY(LeeBloqueIdioma("Menus*", "M0*", 7, m0));
     QCOMPARE(w->MAbrir->text().toStdString(), m0[0]);
-    QCOMPARE(w->Abrir->toolTip().toStdString(), " " + m0[0] + " ");
+    QCOMPARE(w->Abrir->toolTip(), " " + QString::fromStdString(m0[0]).remove('&') + " ");
     QVERIFY2(w->Abrir->Caption().isEmpty(), "a glyph and no caption");
     QVERIFY(!w->Abrir->Glyph().isNull());
     QCOMPARE(w->Archivo->title().toStdString(), TextoIdioma("Menus*", "MainMenu*").substr(0, 5));

@@ -1192,7 +1192,8 @@ void TFormKorvane::PonTexto(const std::string& control, TPropiedadTexto propieda
       // A command button without a picture shows its hint as its text.
       const auto* flecha = qobject_cast<TArrowButton*>(b);
       const bool imagen = !b->icon().isNull() || (flecha && !flecha->Glyph().isNull());
-      if (!imagen && qobject_cast<QToolButton*>(b) && !b->isCheckable()) b->setText(t.trimmed().remove('&'));
+      // The hint is plain text: an "&" in it is shown, not taken as a mark.
+      if (!imagen && qobject_cast<QToolButton*>(b) && !b->isCheckable()) b->setText(t.trimmed().replace('&', "&&"));
     }
   } else if (auto* l = qobject_cast<QLabel*>(o)) {
     caption ? l->setText(t) : l->setToolTip(t);
