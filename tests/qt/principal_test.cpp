@@ -996,6 +996,37 @@ private slots:
     }
   }
 
+  // Bytes pasted with a blank between them into the shown search box, over
+  // the last search the box offers selected: the box keeps their digits,
+  // and Find selects them in the grid.
+  void busquedaPegada() {
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Selecciona(0, Indice16F84A);
+    w->SprogramaClick(w->SDatos);
+    TEditorMemoria& e = *w->EditorData;
+    e.SetSelStart(10);
+    e.ReplaceSelection({0x48, 0x69});
+    TextoBusqueda = "AB";
+    QString visto;
+    d->AlModal = [&](QDialog& dlg) {
+      auto& f = static_cast<TFBuscar&>(dlg);
+      dlg.show();
+      if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
+      QGuiApplication::clipboard()->setText("48 69");
+      QTest::keyClick(f.Edit, Qt::Key_V, Qt::ControlModifier);
+      visto = f.Edit->text();
+      QTest::mouseClick(f.Ok, Qt::LeftButton);
+      return dlg.result();
+    };
+    w->B_buscar->click();
+    QCOMPARE(visto, QString("4869"));
+    QCOMPARE(TextoBusqueda, std::string("4869"));
+    QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{10});
+    QCOMPARE(e.GetSelCount(), int64_t{2});
+    QVERIFY(d->Mensajes.empty());
+  }
+
   // An address inside the memory is used as typed; beyond a memory whose
   // size is no power of two it stops at the last address.
   void llenarFueraDeRango() {
