@@ -213,6 +213,13 @@ class TestPrincipal : public QObject {
       if (a->data().toString() == nombre) return a->trigger();
     QFAIL(qPrintable("no language " + nombre));
   }
+  // The shown window in a language, with the 16F84A selected.
+  void MuestraEnIdioma(const QString& idioma) {
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    EligeIdioma(idioma);
+    Selecciona(0, Indice16F84A);
+  }
   bool HayMensaje(const std::string& texto) const {
     for (const auto& m : d->Mensajes)
       if (m.toStdString().find(texto) != std::string::npos) return true;
@@ -967,10 +974,8 @@ private slots:
   void busquedaSinResultado_data() { DatosIdiomas(); }
   void busquedaSinResultado() {
     QFETCH(QString, idioma);
-    Crea();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    EligeIdioma(idioma);
-    Selecciona(0, Indice16F84A);
+    MuestraEnIdioma(idioma);
+    if (QTest::currentTestFailed()) return;
     d->AlModal = [](QDialog& dlg) {
       auto& f = static_cast<TFBuscar&>(dlg);
       dlg.show();
@@ -1077,10 +1082,8 @@ private slots:
   void hintsSinAcelerador_data() { DatosIdiomas(); }
   void hintsSinAcelerador() {
     QFETCH(QString, idioma);
-    Crea();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    EligeIdioma(idioma);
-    Selecciona(0, Indice16F84A);
+    MuestraEnIdioma(idioma);
+    if (QTest::currentTestFailed()) return;
     struct Hint {
       const char* bloque;
       int item;
