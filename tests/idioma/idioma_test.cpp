@@ -35,9 +35,9 @@ const std::string kCompleto =
     "[Main*]\n***=Hw: |nada|\n"
     "[Menus*]\n"
     "MainMenu*=F|E|C|S|L|H|\n"
-    "M0*=Abrir|Recientes|Guardar|Como|Salir|Actualizar|x|\n"
+    "M0*=Abrir|Recientes|&Guardar|Como|Salir|Actualizar|x|\n"
     "M1*=Llenar|Limpiar|\n"
-    "M2*=a|b|c|d|Test|Detectar|\n"
+    "M2*=a|b|c|d|&Test && ok|Detectar|\n"
     "H2*=Leer|Programar|Verificar|Borrar|\n"
     "M3*=Hard|Soft|\n"
     "M5*=Params|Acerca|\n"
@@ -60,10 +60,13 @@ TEST_F(IdiomaTest, BlocksReachTheirControls) {
   EXPECT_EQ(c["FormKorvane.Informacion1"], "H");
   EXPECT_EQ(c["FormKorvane.ActualizarArchivo1"], "Actualizar");
   EXPECT_EQ(h["FormKorvane.Reabrir"], " Actualizar ");
+  // A hint shows its menu caption without the accelerator mark; "&&" is one "&".
   EXPECT_EQ(h["FormKorvane.Guardar"], " Guardar ");
+  EXPECT_EQ(c["FormKorvane.MGuardar"], "&Guardar");
   EXPECT_EQ(c["FormKorvane.Limpiar"], "Limpiar");
   EXPECT_EQ(c["FormKorvane.MDtModel"], "Detectar");
-  EXPECT_EQ(h["FormKorvane.TestHardw"], " Test ");
+  EXPECT_EQ(h["FormKorvane.TestHardw"], " Test & ok ");
+  EXPECT_EQ(c["FormKorvane.Comprobarhardware1"], "&Test && ok");
   EXPECT_EQ(h["FormKorvane.BorrarTodo"], " Borrar ");
   EXPECT_EQ(c["FormKorvane.Ay_params"], " Params");
   EXPECT_EQ(c["FormKorvane.Acerca1"], " Acerca  Korvane ");

@@ -29,6 +29,8 @@ class NumerosTest : public QObject {
 private slots:
   void teclas_data();
   void teclas();
+  void pegar_data();
+  void pegar();
   void pegarYCortar();
   void setValue_data();
   void setValue();
@@ -106,30 +108,70 @@ void NumerosTest::teclas() {
   QCOMPARE(c.caja->text(), queda);
 }
 
+// A paste goes in as its characters would if typed one by one at the
+// caret: what a key would be refused for (not a digit of the box's radix,
+// past MaxLength, past MaxValue) is left out, the rest stays, and the caret
+// ends after the last character kept.
+void NumerosTest::pegar_data() {
+  QTest::addColumn<int>("longitud");    // MaxLength, 0: the search box's default
+  QTest::addColumn<uint>("maximo");     // MaxValue with Validate, 0: no validation
+  QTest::addColumn<QString>("texto");
+  QTest::addColumn<int>("selInicio");
+  QTest::addColumn<int>("selLargo");    // 0: caret at selInicio
+  QTest::addColumn<QString>("portapapeles");
+  QTest::addColumn<QString>("queda");
+  QTest::addColumn<int>("cursor");
+
+  QTest::newRow("bytes with a blank") << 0 << 0u << "" << 0 << 0 << "48 69" << "4869" << 4;
+  QTest::newRow("over the selection") << 0 << 0u << "AB" << 0 << 2 << "48 69" << "4869" << 4;
+  QTest::newRow("in the middle") << 0 << 0u << "1234" << 1 << 0 << "a, b" << "1AB234" << 3;
+  QTest::newRow("prefix and line break") << 0 << 0u << "" << 0 << 0 << "0x48\n" << "048" << 3;
+  QTest::newRow("no digit at all") << 4 << 0u << "12" << 2 << 0 << "G" << "12" << 2;
+  QTest::newRow("no digit over a selection") << 4 << 0u << "12" << 0 << 2 << "--" << "12" << 2;
+  QTest::newRow("one digit") << 4 << 0u << "12" << 2 << 0 << "3f" << "123F" << 4;
+  QTest::newRow("stops at MaxLength") << 4 << 0u << "12" << 2 << 0 << "3f ff" << "123F" << 4;
+  QTest::newRow("past MaxLength") << 4 << 0u << "12" << 2 << 0 << "345" << "1234" << 4;
+  QTest::newRow("past MaxValue") << 4 << 0x3FFFu << "" << 0 << 0 << "3fff 0" << "3FFF" << 4;
+}
+
+void NumerosTest::pegar() {
+  QFETCH(int, longitud);
+  QFETCH(uint, maximo);
+  QFETCH(QString, texto);
+  QFETCH(int, selInicio);
+  QFETCH(int, selLargo);
+  QFETCH(QString, portapapeles);
+  QFETCH(QString, queda);
+  QFETCH(int, cursor);
+  Caja c;
+  QVERIFY(QTest::qWaitForWindowActive(&c.ventana));
+  THexEdicion* e = c.caja;
+  if (longitud) e->SetMaxLength(longitud);
+  if (maximo) {
+    e->SetValidate(true);
+    e->SetMaxValue(maximo);
+  }
+  e->setText(texto);
+  if (selLargo) e->setSelection(selInicio, selLargo);
+  else e->setCursorPosition(selInicio);
+  QApplication::clipboard()->setText(portapapeles);
+  QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(e->text(), queda);
+  QCOMPARE(e->cursorPosition(), cursor);
+}
+
 void NumerosTest::pegarYCortar() {
   Caja c;
   QVERIFY(QTest::qWaitForWindowActive(&c.ventana));
   THexEdicion* e = c.caja;
   e->SetMaxLength(4);
-  e->setText("12");
-  e->setCursorPosition(2);
-  struct Caso {
-    const char* portapapeles;
-    const char* queda;
-  } casos[] = {{"G", "12"}, {"3f ff", "12"}, {"3f", "123F"}};
-  for (const Caso& k : casos) {
-    e->setText("12");
-    e->setCursorPosition(2);
-    QApplication::clipboard()->setText(k.portapapeles);
-    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(e->text(), QString(k.queda));
-  }
-  // Longer than MaxLength by paste: refused like typing.
-  e->setText("12");
-  e->setCursorPosition(2);
-  QApplication::clipboard()->setText("345");
-  QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(e->text(), QString("12"));
+  // The word boxes take a paste the same way.
+  c.otra->setFocus();
+  c.otra->selectAll();
+  QApplication::clipboard()->setText("00 FF");
+  QTest::keyClick(c.otra, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(c.otra->text(), QString("00FF"));
+  e->setFocus();
   // A cut that would leave a value below the minimum is refused.
   e->SetValidate(true);
   e->SetMinValue(0x10);
@@ -144,6 +186,8 @@ void NumerosTest::pegarYCortar() {
   e->setCursorPosition(1);
   e->insert("zz");  // the call a drop ends in
   QCOMPARE(e->text(), QString("1"));
+  e->insert("z2");
+  QCOMPARE(e->text(), QString("12"));
 }
 
 void NumerosTest::setValue_data() {

@@ -28,6 +28,8 @@
 #include <QAbstractItemView>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <map>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -210,6 +212,13 @@ class TestPrincipal : public QObject {
     for (QAction* a : w->GrupoIdiomas->actions())
       if (a->data().toString() == nombre) return a->trigger();
     QFAIL(qPrintable("no language " + nombre));
+  }
+  // The shown window in a language, with the 16F84A selected.
+  void MuestraEnIdioma(const QString& idioma) {
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    EligeIdioma(idioma);
+    Selecciona(0, Indice16F84A);
   }
   bool HayMensaje(const std::string& texto) const {
     for (const auto& m : d->Mensajes)
@@ -857,6 +866,82 @@ private slots:
     QCOMPARE(e.GetSelCount(), e.GetDataSize());
   }
 
+  // A selection made in several Shift strokes, in every editor: clicked on
+  // its first byte, then Shift held over four Rights and released, then
+  // Shift+Down; or each arrow a Shift tap of its own. Every stroke that
+  // starts where the last one left the caret goes on with the same
+  // selection: the highlight and the copied bytes begin at the click.
+  void seleccionEnVariosTrazos_data() {
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<QString>("dispositivo");
+    QTest::addColumn<bool>("datos");     // the data EEPROM page
+    QTest::addColumn<bool>("toques");    // each arrow its own Shift stroke
+    for (bool toques : {false, true}) {
+      const char* forma = toques ? "taps" : "held";
+      QTest::addRow("program, %s", forma) << 0 << "16F84A" << false << toques;
+      QTest::addRow("EEPROM, %s", forma) << 0 << "16F84A" << true << toques;
+      QTest::addRow("dsPIC, %s", forma) << 0 << "30F2010" << false << toques;
+      QTest::addRow("24C01, %s", forma) << 2 << "24C01" << false << toques;
+    }
+  }
+  void seleccionEnVariosTrazos() {
+    QFETCH(int, clase);
+    QFETCH(QString, dispositivo);
+    QFETCH(bool, datos);
+    QFETCH(bool, toques);
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto lista = ListaCatalogo(static_cast<uint8_t>(clase));
+    const auto fila = std::find_if(lista.begin(), lista.end(),
+                                   [&](const TEntradaCatalogo& c) { return dispositivo.compare(c.Nombre, Qt::CaseInsensitive) == 0; });
+    QVERIFY(fila != lista.end());
+    Selecciona(clase, static_cast<int>(fila - lista.begin()));
+    if (datos) w->SprogramaClick(w->SDatos);
+    TEditorMemoria& e = datos ? *w->EditorData : *w->EditorProg;
+    THexEditor* rejilla = dynamic_cast<TRejillaHex&>(e).Rejilla();
+    QVERIFY(rejilla->isVisible());
+    // Bytes that tell their places apart in the copied text.
+    std::vector<uint8_t> bytes(static_cast<size_t>(e.GetDataSize()));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    e.SetSelStart(0);
+    e.ReplaceSelection(bytes);
+    bytes = Imagen(e);  // as the device's masks keep them
+    const int b = rejilla->image().BytesPerLine();
+
+    QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, rejilla->cellRect(2, 0).center());
+    QVERIFY(rejilla->hasFocus());
+    auto tecla = [&](QEvent::Type tipo, int k, Qt::KeyboardModifiers m) {
+      QKeyEvent ev(tipo, k, m);
+      QApplication::sendEvent(QApplication::focusWidget(), &ev);
+    };
+    auto flecha = [&](int k) {
+      if (toques) return QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), Qt::ShiftModifier);
+      tecla(QEvent::KeyPress, k, Qt::ShiftModifier);
+      tecla(QEvent::KeyRelease, k, Qt::ShiftModifier);
+    };
+    if (!toques) tecla(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    for (int i = 0; i < 4; ++i) flecha(Qt::Key_Right);
+    if (!toques) tecla(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+
+    const int ultimo = 2 + b;  // four nibbles right, then one row down
+    QTRY_VERIFY(w->B_copiar->isEnabled());
+    w->B_copiar->click();
+    QString esperado;
+    for (int i = 0; i <= ultimo; ++i) esperado += QString::asprintf("%02X", bytes[static_cast<size_t>(i)]);
+    QCOMPARE(QGuiApplication::clipboard()->text(), esperado);
+    // The highlight: the first bytes and the row below them in the
+    // selection's colour, the byte past its end not.
+    const QImage foto = rejilla->viewport()->grab().toImage();
+    auto fondo = [&](int byte) {
+      const QRect r = rejilla->cellRect(rejilla->image().ColumnOfByte(byte, false), byte / b);
+      return foto.pixel(r.left() + 1, r.bottom() - 1) | 0xFF000000u;
+    };
+    const QRgb seleccion = rejilla->Colors().Selection.rgb();
+    for (int byte : {0, 1, b, b + 1}) QCOMPARE(fondo(byte), seleccion);
+    QVERIFY(fondo(ultimo + 1) != seleccion);
+  }
+
   void buscar() {
     Crea();
     Selecciona(0, Indice16F84A);
@@ -879,8 +964,72 @@ private slots:
     w->B_buscars->click();
     QCOMPARE(d->Mensajes.size(), std::size_t{1});
     QCOMPARE(d->Mensajes[0].toStdString(),
-             TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_err*", "0*") + " 0012");
+             TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_buscar*", "**1") + " 0012");
     QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{18});  // selection unchanged
+  }
+
+  // Bytes that are not there, typed into the shown search box, and Find
+  // next after the only hit: the box names the bytes searched for, in each
+  // language, and says nothing of a missing file.
+  void busquedaSinResultado_data() { DatosIdiomas(); }
+  void busquedaSinResultado() {
+    QFETCH(QString, idioma);
+    MuestraEnIdioma(idioma);
+    if (QTest::currentTestFailed()) return;
+    d->AlModal = [](QDialog& dlg) {
+      auto& f = static_cast<TFBuscar&>(dlg);
+      dlg.show();
+      if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
+      QTest::keyClicks(f.Edit, "48");
+      QTest::mouseClick(f.Ok, Qt::LeftButton);
+      return dlg.result();
+    };
+    w->B_buscar->click();
+    QCOMPARE(TextoBusqueda, std::string("48"));
+    TEditorMemoria& e = *w->EditorProg;
+    e.SetSelStart(5);
+    e.ReplaceSelection({0x48});
+    w->B_buscars->click();
+    QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{5});
+    w->B_buscars->click();
+    const std::string esperado = TextoIdioma("pg_err*", "4*") + "\n" + TextoIdioma("pg_buscar*", "**1") + " 48";
+    QVERIFY(!TextoIdioma("pg_buscar*", "**1").empty());
+    QCOMPARE(d->Mensajes.size(), std::size_t{2});
+    for (const QString& m : d->Mensajes) {
+      QCOMPARE(m, QString::fromStdString(esperado));
+      QVERIFY(!m.contains(QString::fromStdString(TextoIdioma("pg_err*", "0*"))));
+    }
+  }
+
+  // Bytes pasted with a blank between them into the shown search box, over
+  // the last search the box offers selected: the box keeps their digits,
+  // and Find selects them in the grid.
+  void busquedaPegada() {
+    Crea();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Selecciona(0, Indice16F84A);
+    w->SprogramaClick(w->SDatos);
+    TEditorMemoria& e = *w->EditorData;
+    e.SetSelStart(10);
+    e.ReplaceSelection({0x48, 0x69});
+    TextoBusqueda = "AB";
+    QString visto;
+    d->AlModal = [&](QDialog& dlg) {
+      auto& f = static_cast<TFBuscar&>(dlg);
+      dlg.show();
+      if (!QTest::qWaitForWindowActive(&dlg)) return int(QDialog::Rejected);
+      QGuiApplication::clipboard()->setText("48 69");
+      QTest::keyClick(f.Edit, Qt::Key_V, Qt::ControlModifier);
+      visto = f.Edit->text();
+      QTest::mouseClick(f.Ok, Qt::LeftButton);
+      return dlg.result();
+    };
+    w->B_buscar->click();
+    QCOMPARE(visto, QString("4869"));
+    QCOMPARE(TextoBusqueda, std::string("4869"));
+    QCOMPARE(std::min(e.GetSelStart(), e.GetSelEnd()), int64_t{10});
+    QCOMPARE(e.GetSelCount(), int64_t{2});
+    QVERIFY(d->Mensajes.empty());
   }
 
   // An address inside the memory is used as typed; beyond a memory whose
@@ -926,6 +1075,36 @@ private slots:
     QCOMPARE(datos.MascaraValor(), 0xFFu);
     QCOMPARE(datos.UltimaDireccion(), 0x3Fu);
     QVERIFY(!datos.Seleccion->isEnabled());
+  }
+
+  // The toolbar's hints reuse the menus' captions, in each language: a
+  // hovered button shows the caption without its accelerator mark.
+  void hintsSinAcelerador_data() { DatosIdiomas(); }
+  void hintsSinAcelerador() {
+    QFETCH(QString, idioma);
+    MuestraEnIdioma(idioma);
+    if (QTest::currentTestFailed()) return;
+    struct Hint {
+      const char* bloque;
+      int item;
+      const char* boton;
+    } hints[] = {{"M0*", 0, "Abrir"},     {"M0*", 5, "Reabrir"},    {"M0*", 2, "Guardar"},
+                 {"M2*", 4, "TestHardw"}, {"M2*", 5, "DetectPic"},  {"H2*", 0, "SLeer"},
+                 {"H2*", 1, "Sprogramar"}, {"H2*", 2, "SVerificar"}, {"H2*", 3, "BorrarTodo"}};
+    const std::map<std::string, int> tamanos = {{"M0*", 7}, {"M2*", 6}, {"H2*", 4}};
+    for (const Hint& h : hints) {
+      std::vector<std::string> bloque;
+      QVERIFY(LeeBloqueIdioma("Menus*", h.bloque, tamanos.at(h.bloque), bloque));
+      const QString menu = QString::fromStdString(bloque[static_cast<size_t>(h.item)]);
+      auto* boton = w->findChild<QWidget*>(h.boton);
+      QVERIFY2(boton && boton->isVisible(), h.boton);
+      const QPoint centro = boton->rect().center();
+      QHelpEvent pregunta(QEvent::ToolTip, centro, boton->mapToGlobal(centro));
+      QApplication::sendEvent(boton, &pregunta);
+      QCOMPARE(QToolTip::text(), " " + QString(menu).remove('&') + " ");
+      QToolTip::hideText();
+    }
+    for (QWidget* h : w->findChildren<QWidget*>()) QVERIFY2(!h->toolTip().contains('&'), qPrintable(h->objectName()));
   }
 
   // --- Dialogs --------------------------------------------------------------------------
@@ -996,7 +1175,7 @@ private slots:
     std::vector<std::string> m0;
     QVERIFY(LeeBloqueIdioma("Menus*", "M0*", 7, m0));
     QCOMPARE(w->MAbrir->text().toStdString(), m0[0]);
-    QCOMPARE(w->Abrir->toolTip().toStdString(), " " + m0[0] + " ");
+    QCOMPARE(w->Abrir->toolTip(), " " + QString::fromStdString(m0[0]).remove('&') + " ");
     QVERIFY2(w->Abrir->Caption().isEmpty(), "a glyph and no caption");
     QVERIFY(!w->Abrir->Glyph().isNull());
     QCOMPARE(w->Archivo->title().toStdString(), TextoIdioma("Menus*", "MainMenu*").substr(0, 5));

@@ -130,8 +130,9 @@ std::vector<uint8_t> BytesBusqueda(const std::string& texto) {
   return r;
 }
 
-std::string MensajeNoEncontrado(const std::string& texto4, const std::string& texto0, const std::string& busqueda) {
-  std::string r = texto4 + "\n" + texto0 + " " + busqueda.substr(0, 50);
+std::string MensajeNoEncontrado(const std::string& noEncontrado, const std::string& etiqueta,
+                                const std::string& busqueda) {
+  std::string r = noEncontrado + "\n" + etiqueta + " " + busqueda.substr(0, 50);
   if (busqueda.size() > 50) r += "...";
   return r;
 }

@@ -65,9 +65,11 @@ std::string PosIzquierda(const std::string& texto, uint8_t ancho);
 std::string RecortaBusqueda(const std::string& texto);
 // The hex digits of a search text as bytes.
 std::vector<uint8_t> BytesBusqueda(const std::string& texto);
-// The "not found" message: "4*" + line break + "0*" + " " + the first 50
-// characters of the text, with "..." when it is longer.
-std::string MensajeNoEncontrado(const std::string& texto4, const std::string& texto0, const std::string& busqueda);
+// The "not found" message: the text saying so + line break + the label of
+// the bytes searched for + " " + the first 50 characters of the search
+// text, with "..." when it is longer.
+std::string MensajeNoEncontrado(const std::string& noEncontrado, const std::string& etiqueta,
+                                const std::string& busqueda);
 
 // A fill address typed by the user, against the last word address of the
 // grid: inside the memory it stays as typed; beyond it, it is masked with

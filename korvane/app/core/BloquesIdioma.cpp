@@ -9,6 +9,20 @@ constexpr auto H = TPropiedadTexto::Hint;
 
 }  // namespace
 
+std::string SinAceleradores(const std::string& texto) {
+  std::string r;
+  r.reserve(texto.size());
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    if (texto[i] != '&') {
+      r += texto[i];
+    } else if (i + 1 < texto.size() && texto[i + 1] == '&') {
+      r += '&';
+      ++i;
+    }
+  }
+  return r;
+}
+
 const std::vector<TBloqueIdioma>& BloquesMenus() {
   static const std::vector<TBloqueIdioma> bloques = {
       {"Menus*", "MainMenu*", 6,
@@ -57,7 +71,10 @@ const TBloqueIdioma& BloqueAcciones() {
 
 bool AplicaBloque(const TBloqueIdioma& bloque, TDestinoIdioma& destino, std::vector<std::string>& lista) {
   if (!LeeBloqueIdioma(bloque.seccion, bloque.clave, bloque.items, lista)) return false;
-  for (const auto& a : bloque.aplicaciones)
-    destino.PonTexto(a.control, a.propiedad, std::string(a.antes) + lista[a.item] + a.despues);
+  for (const auto& a : bloque.aplicaciones) {
+    // A hint reuses a menu's caption, whose accelerator marks a hint does not show.
+    const std::string item = a.propiedad == TPropiedadTexto::Hint ? SinAceleradores(lista[a.item]) : lista[a.item];
+    destino.PonTexto(a.control, a.propiedad, std::string(a.antes) + item + a.despues);
+  }
   return true;
 }

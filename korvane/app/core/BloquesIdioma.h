@@ -29,6 +29,10 @@ struct TBloqueIdioma {
 const std::vector<TBloqueIdioma>& BloquesMenus();
 const TBloqueIdioma& BloqueAcciones();
 
+// A menu caption as plain text: each accelerator mark "&" dropped, "&&"
+// read as one "&".
+std::string SinAceleradores(const std::string& texto);
+
 // Reads one block into `lista` and applies it to `destino` when its item
 // count is exact. Returns whether it was applied.
 bool AplicaBloque(const TBloqueIdioma& bloque, TDestinoIdioma& destino, std::vector<std::string>& lista);

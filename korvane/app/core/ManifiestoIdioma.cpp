@@ -41,6 +41,7 @@ std::vector<TClaveIdioma> Construye() {
       {"pg_ConfigSoft*", "***", 8},
       {"pg_llenar*", "***", 7},
       {"pg_buscar*", "***", 4},
+      {"pg_buscar*", "**1", 0},  // the label of the bytes not found
       {"pg_about*", "***1", 9},
       {"pg_about*", "***2", 0},
       {"pg_about*", "***3", 0},

@@ -1138,7 +1138,7 @@ void TFormKorvane::Buscar(TEditorMemoria& editor, int64_t desde) {
   const std::vector<uint8_t> bytes = BytesBusqueda(TextoBusqueda);
   const int64_t p = editor.Find(bytes, editor.GetDataSize() - 1, desde);
   if (p < 0 || bytes.empty()) {
-    Mensaje(MensajeNoEncontrado(TextoIdioma("pg_err*", "4*"), TextoIdioma("pg_err*", "0*"), TextoBusqueda));
+    Mensaje(MensajeNoEncontrado(TextoIdioma("pg_err*", "4*"), TextoIdioma("pg_buscar*", "**1"), TextoBusqueda));
     return;
   }
   editor.SetSelStart(p);
@@ -1192,7 +1192,8 @@ void TFormKorvane::PonTexto(const std::string& control, TPropiedadTexto propieda
       // A command button without a picture shows its hint as its text.
       const auto* flecha = qobject_cast<TArrowButton*>(b);
       const bool imagen = !b->icon().isNull() || (flecha && !flecha->Glyph().isNull());
-      if (!imagen && qobject_cast<QToolButton*>(b) && !b->isCheckable()) b->setText(t.trimmed().remove('&'));
+      // The hint is plain text: an "&" in it is shown, not taken as a mark.
+      if (!imagen && qobject_cast<QToolButton*>(b) && !b->isCheckable()) b->setText(t.trimmed().replace('&', "&&"));
     }
   } else if (auto* l = qobject_cast<QLabel*>(o)) {
     caption ? l->setText(t) : l->setToolTip(t);

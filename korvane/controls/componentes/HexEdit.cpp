@@ -8,9 +8,9 @@
 class THexEditBase::Validador : public QValidator {
 public:
   explicit Validador(THexEditBase* caja) : QValidator(caja), caja_(caja) {}
-  State validate(QString& texto, int&) const override {
+  State validate(QString& texto, int& cursor) const override {
     if (caja_->programa_) return Acceptable;
-    const QString r = caja_->Acepta(texto);
+    const QString r = caja_->Acepta(texto, &cursor);
     if (r.isNull()) return Invalid;
     texto = r;
     return Acceptable;
@@ -74,11 +74,34 @@ bool THexEditBase::IsValidText(const QString& t) const {
   return true;
 }
 
-QString THexEditBase::Acepta(const QString& nuevo) const {
+bool THexEditBase::CabeTexto(const QString& t) const {
+  return IsValidText(t) && !(t.size() > maxLength_ && t.size() > previo_.size());
+}
+
+QString THexEditBase::Acepta(const QString& nuevo, int* cursor) const {
   const QString t = nuevo.toUpper();
-  if (!IsValidText(t)) return QString();
-  if (t.size() > maxLength_ && t.size() > previo_.size()) return QString();
-  return t.isNull() ? QString("") : t;
+  if (CabeTexto(t)) return t.isNull() ? QString("") : t;
+  // The text put in (a paste, a drop, a key) lies between what the edit
+  // kept of the text before it; its characters go in one by one, as typed
+  // keys would: each one that leaves a valid text stays, the rest drop.
+  const QString antes = previo_.toUpper();
+  qsizetype inicio = 0;
+  while (inicio < antes.size() && inicio < t.size() && antes[inicio] == t[inicio]) ++inicio;
+  qsizetype fin = 0;
+  while (fin < antes.size() - inicio && fin < t.size() - inicio &&
+         antes[antes.size() - 1 - fin] == t[t.size() - 1 - fin])
+    ++fin;
+  const QString cola = t.right(fin);
+  QString r = t.left(inicio);
+  bool alguno = false;
+  for (qsizetype i = inicio; i < t.size() - fin; ++i) {
+    if (!CabeTexto(r + t[i] + cola)) continue;
+    r += t[i];
+    alguno = true;
+  }
+  if (!alguno) return QString();
+  if (cursor) *cursor = static_cast<int>(r.size());
+  return r + cola;
 }
 
 void THexEditBase::PonTexto(const QString& t) {

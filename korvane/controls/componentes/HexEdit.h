@@ -1,7 +1,9 @@
 // Number edit boxes. Every edit the user makes (typed keys, Backspace,
 // Delete, cut, paste, drag and drop) must leave a valid text: digits of the
 // box's radix, upper-cased, within MinValue..MaxValue when Validate is set,
-// and no longer than MaxLength; otherwise the edit is refused.
+// and no longer than MaxLength; otherwise the edit is refused. Pasted or
+// dropped text goes in as if typed: its characters that would be refused
+// as keys ("48 69": the blank) are left out, the others stay.
 //
 // THexEdit holds a device word: a window sets MaxLength (4, or 6 for 24-bit
 // addresses) and MaxValue, writes SetValue and reads GetValue; leaving the
@@ -44,8 +46,10 @@ public:
   // The rule every user edit must pass (the text already upper-cased).
   bool IsValidText(const QString& t) const;
   // The text the box would show after a user edit, or a null QString when
-  // the edit is refused.
-  QString Acepta(const QString& nuevo) const;
+  // the edit is refused. Of the characters the edit put in, those that
+  // typing would refuse are left out; `cursor` then goes after the last
+  // one kept.
+  QString Acepta(const QString& nuevo, int* cursor = nullptr) const;
 
 protected:
   void focusInEvent(QFocusEvent* e) override;
@@ -54,6 +58,8 @@ protected:
 
 private:
   class Validador;
+  // Whether a user edit may leave the text `t`.
+  bool CabeTexto(const QString& t) const;
   TEditBase base_ = ebHex;
   uint32_t min_ = 0;
   uint32_t max_ = 0xFFFFFFFFu;

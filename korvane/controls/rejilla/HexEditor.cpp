@@ -648,7 +648,11 @@ void THexEditor::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (key == Qt::Key_Shift) {
-    if (!selecting_) img_.ClearSelection();
+    // A new Shift stroke from where the last one left the caret goes on
+    // with that selection (selecting in several strokes, or tapping
+    // Shift+Right); from anywhere else it starts a new one.
+    const bool atSelectionCaret = img_.HasSelection() && img_.GetCaret().byte == img_.GetSelEnd();
+    if (!selecting_ && !atSelectionCaret) img_.ClearSelection();
     selecting_ = true;
     event->accept();
     return;
