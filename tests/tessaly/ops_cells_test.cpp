@@ -183,8 +183,9 @@ protected:
         else if (earlier)
           right = Image(c) == EmptyEntry || ((chip ^ Image(c)) & Mask(c)) == 0;
         if (!right) {
-          ADD_FAILURE() << AreaNames[a] << " " << std::hex << i << (later ? " was written after the failure" : " not written")
-                        << ": chip " << chip << ", before " << old << ", image " << Image(c);
+          ADD_FAILURE() << AreaNames[a] << " " << std::hex << i
+                        << (later ? " was written after the failure" : " not written") << ": chip " << chip
+                        << ", before " << old << ", image " << Image(c);
           ++wrong;
         }
       }
@@ -198,8 +199,8 @@ protected:
     EXPECT_TRUE(Violations().empty()) << ViolationText();
   }
 
-  // Program with all four areas and the image's first and last cell of
-  // each set, then the chip as the image left it.
+  // Programs all four areas, the first and the last cell of code, data and
+  // ID set in the image; the chip then holds the image.
   void ProgramEverything(uint32_t seed) {
     FillImage(seed);
     for (int a = AreaCode; a <= AreaId; ++a)

@@ -86,9 +86,10 @@ void TPic18Sim::OnFourthClock(int64_t hold) {
   switch (Armed) {
     case TArm::Block: {
       ++BlockWrites;
-      for (size_t i = 0; i < Holding.size(); ++i)
-        if (uint8_t* p = WritableByte(a + static_cast<uint32_t>(i)); p && !DeadBytes.count(a + static_cast<uint32_t>(i)))
-          *p &= Holding[i];
+      for (size_t i = 0; i < Holding.size(); ++i) {
+        const uint32_t at = a + static_cast<uint32_t>(i);
+        if (uint8_t* p = WritableByte(at); p && !DeadBytes.count(at)) *p &= Holding[i];
+      }
       Holding.assign(Holding.size(), 0xFF);
       break;
     }
