@@ -1,7 +1,10 @@
 // Intel HEX files: the writer's records, the reader's address map per core,
 // files made by an assembler and read back by another tool, and the
 // current-file bookkeeping (default extension, caption, recent entries).
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -430,4 +433,60 @@ TEST_F(HexFileTest, SaveAsThatCannotCreateKeepsNameAndCaption) {
   ASSERT_EQ(UiRec.Boxes.size(), 1u);
   EXPECT_EQ(UiRec.Boxes[0].Text, "File already exists. Overwrite?");
   EXPECT_EQ(FileState.FileName, "");
+}
+
+// A disk that fills up while the file is written, whether the write fails
+// part-way or only at the close that flushes the text: the user is told,
+// and the current name and the caption stay as they were, since the image
+// is not saved under the new name.
+TEST_F(HexFileTest, SaveOntoAFullDiskSaysSoAndKeepsNameAndCaption) {
+  LoadShippedDevice("PIC18F452");
+  for (int w = 0; w < 16384; ++w) CodeImage[w] = static_cast<uint32_t>(w);  // some 90 KB of text
+  ASSERT_TRUE(WriteHexFile(PathOf("whole.hex")));
+  const uintmax_t whole = fs::file_size(PathOf("whole.hex"));
+  fs::create_symlink("/dev/full", PathOf("full.hex"));
+
+  struct TCase {
+    const char* Name;
+    bool SaveAs;           // else File > Save of the current file
+    const char* File;      // in the test's folder, or a path of its own
+    bool Exists;           // Save As asks before overwriting
+    rlim_t SpaceLeft;      // bytes the file may grow to, 0: no limit
+  };
+  const TCase cases[] = {
+      {"Save onto a device that is always full", false, "/dev/full", true, 0},
+      {"Save As onto a device that is always full", true, "full.hex", true, 0},
+      {"Save As onto a disk with 4 KB left", true, "cut.hex", false, 4096},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    UiRec.Boxes.clear();
+    UiRec.Answers = {true};
+    FileState.FileName = c.SaveAs ? "old.hex" : c.File;
+    FileState.Caption = c.SaveAs ? "Tessaly - old.hex" : "Tessaly - full";
+    const TFileState kept = FileState;
+    const std::string path = c.File[0] == '/' ? std::string(c.File) : PathOf(c.File);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit normal = limit;
+    if (c.SpaceLeft) limit.rlim_cur = c.SpaceLeft;
+    // Past the limit a write fails with EFBIG instead of the signal.
+    void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = c.SaveAs ? SaveFileAs(path) : WriteHexFile(FileState.FileName);
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, before);
+
+    EXPECT_FALSE(saved);
+    ASSERT_FALSE(UiRec.Boxes.empty());
+    EXPECT_EQ(UiRec.Boxes.size(), c.Exists && c.SaveAs ? 2u : 1u) << UiRec.Texts();
+    EXPECT_EQ(UiRec.Boxes.back().Text, "Unable to write file.");
+    EXPECT_EQ(UiRec.Boxes.back().Caption, "Tessaly Error");
+    EXPECT_EQ(UiRec.Boxes.back().Icon, TBoxIcon::Error);
+    EXPECT_EQ(FileState.FileName, kept.FileName);
+    EXPECT_EQ(FileState.Caption, kept.Caption);
+    if (c.SpaceLeft) {
+      EXPECT_EQ(fs::file_size(path), c.SpaceLeft) << "the disk took what it could of " << whole << " bytes";
+    }
+  }
 }

@@ -79,6 +79,56 @@ TEST_F(PortLayerTest, DetectionTable) {
   }
 }
 
+// Something on the port whose status line 6 follows the data line for its
+// first few changes and then stays where it is: a printer whose ACK
+// flickered, a line that answered once. Only a line that follows the data
+// line back and forth is the programmer's.
+class TLineThatFollowsAFewTimes final : public TLptDevice {
+public:
+  TLineThatFollowsAFewTimes(int follows, bool inverted) : Follows(follows), Inverted(inverted) {}
+  void DataWritten(int64_t, uint8_t data) override {
+    const bool bit = (data & 1) != 0;
+    if (bit != LastData && Changes++ < Follows) Level = bit != Inverted;
+    LastData = bit;
+  }
+  uint8_t Status(int64_t, uint8_t) const override {
+    return static_cast<uint8_t>((FloatingStatus & ~0x40) | (Level ? 0x40 : 0));
+  }
+
+private:
+  int Follows;
+  bool Inverted;
+  bool LastData = false;  // the data register starts at 0
+  bool Level = Inverted;
+  int Changes = 0;
+};
+
+TEST_F(PortLayerTest, OnlyALineThatFollowsTheDataBackAndForthIsTheProgrammer) {
+  for (bool inverted : {false, true}) {
+    for (int follows = 0; follows <= 4; ++follows) {
+      SCOPED_TRACE(std::to_string(follows) + " changes followed" + (inverted ? ", inverted" : ""));
+      SetUp();
+      // The probe changes the data line three times: 0x0A, 0x0B, 0x0A, 0x0B.
+      const bool programmer = follows >= 3;
+      TLineThatFollowsAFewTimes line(follows, inverted);
+      Port.Slots[0].Device = &line;
+      Port.Slots[1].Exists = Port.Slots[2].Exists = false;
+      EXPECT_EQ(DetectProgrammerPort(), programmer ? 1 : 0);
+      EXPECT_EQ(PortLayer.PortSelected, programmer);
+      EXPECT_EQ(UiRec.Texts(), programmer ? "" : "[Tessaly Error] VORRA Programmer not found.\n\n");
+      TearDown();
+    }
+  }
+  // A printer on LPT1 whose ACK flickered once does not hide the
+  // programmer on LPT2.
+  SetUp();
+  TLineThatFollowsAFewTimes printer(1, false);
+  Port.Slots[0].Device = &printer;
+  Port.Slots[1].Device = &Straight;
+  EXPECT_EQ(DetectProgrammerPort(), 2);
+  EXPECT_TRUE(UiRec.Boxes.empty()) << UiRec.Texts();
+}
+
 TEST_F(PortLayerTest, UnreachablePortsSayWhyAndHowToFixIt) {
   for (int i = 0; i < 3; ++i) Port.Slots[i].Exists = false;
   EXPECT_EQ(DetectProgrammerPort(), 0);

@@ -58,11 +58,17 @@ void TOperationTest::FillImage(uint32_t seed) {
     const uint32_t mask = static_cast<uint32_t>(d.ConfigMask[i]);
     ConfigWords[i] = (static_cast<uint32_t>(d.BaseConfig[i]) & ~mask) | (next() & mask);
   }
-  // Code protection stays off, so what was programmed can be verified and read.
+  // Code and data protection stay off, so what was programmed can be
+  // verified and read.
   const TOptionItem* cpOff = FindOptionItem("CP_OFF");
   if (d.CoreType != 18 && cpOff && cpOff->Enabled) {
     const uint32_t cp = static_cast<uint32_t>(OptionGroups[GroupCP].Mask);
     ConfigWords[0] = (ConfigWords[0] & ~cp) | (static_cast<uint32_t>(cpOff->Value) & cp);
+  }
+  const TOptionItem* cpd = FindOptionItem("CPD_ON");
+  if (d.CoreType != 18 && cpd && cpd->Enabled) {
+    const uint32_t mask = static_cast<uint32_t>(OptionGroups[GroupCPD].Mask);
+    ConfigWords[0] = (ConfigWords[0] & ~mask) | (static_cast<uint32_t>(cpd->Off) & mask);
   }
 }
 

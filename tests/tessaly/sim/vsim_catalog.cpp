@@ -26,6 +26,10 @@ TMidrangeSpec MidrangeSpecOf(const std::string& device, int pulses) {
     s.ProgNs = 8'000'000;
     s.DataProgNs = 8'000'000;
     s.EraseNs = 10'000'000;
+    // CP (bits 13:4, all set or all clear) shuts the programmer out of
+    // program memory and of the data EEPROM.
+    s.CodeProtectBit = 0x0010;
+    s.DataProtectBit = 0x0010;
     s.DeviceId = 0x0560 | 0x01;  // DEV of the 16F84A, revision 1
   } else if (device == "PIC16F877") {
     s.Name = "PIC16F877";
@@ -36,6 +40,7 @@ TMidrangeSpec MidrangeSpecOf(const std::string& device, int pulses) {
     s.DataProgNs = 4'000'000;
     s.EraseNs = 8'000'000;
     s.ConfigImplemented = 0x3BFF;
+    s.DataProtectBit = 0x0100;  // CPD
     s.DeviceId = 0x09A0 | 0x06;  // DEV of the 16F877, revision 6
   } else if (device == "PIC16F74") {
     s.Name = "PIC16F74";
@@ -56,6 +61,7 @@ TMidrangeSpec MidrangeSpecOf(const std::string& device, int pulses) {
     s.ConfigFactory = 0x2000;  // band-gap bits 13:12 = 10
     s.ConfigFactoryMask = 0x3000;
     s.CodeProtectBit = 0x0080;  // CP
+    s.DataProtectBit = 0x0100;  // CPD
     s.OscCalAddr = 0x3FF;
     s.OscCalValue = 0x3480;  // RETLW 0x80
     s.RequireVppFirst = true;

@@ -1,5 +1,7 @@
 #include "vsim_midrange.h"
 
+#include <cstdio>
+
 TMidrangeSim::TMidrangeSim(const TMidrangeSpec& spec) : Spec(spec) {
   RequireVppFirst = spec.RequireVppFirst;
   Mem.assign(0x10000, Spec.Parity ? 0xFFFF : Blank());
@@ -31,6 +33,15 @@ int TMidrangeSim::Physical(int a) const {
 
 bool TMidrangeSim::CodeProtected(int a) const {
   return Spec.CodeProtectBit != 0 && Spec.Core == 14 && a < 0x2000 && (Mem[0x2007] & Spec.CodeProtectBit) == 0;
+}
+
+bool TMidrangeSim::DataProtected() const {
+  return Spec.DataProtectBit != 0 && Spec.Core == 14 && (Mem[0x2007] & Spec.DataProtectBit) == 0;
+}
+
+void TMidrangeSim::ProgramDataCell(int i, uint8_t value) {
+  if (DeadDataBytes.count(i) != 0 || DataProtected()) return;
+  Data[static_cast<size_t>(i)] = value;
 }
 
 uint16_t TMidrangeSim::Word(int address) const {
@@ -140,7 +151,7 @@ void TMidrangeSim::OnCommand(int c) {
     case 5:
       if (c14 && Spec.DataBytes > 0) {
         std::vector<std::optional<bool>> bits{std::nullopt};
-        const uint8_t v = Data[static_cast<size_t>(Pc % Spec.DataBytes)];
+        const uint8_t v = DataProtected() ? 0 : Data[static_cast<size_t>(Pc % Spec.DataBytes)];
         for (int b = 0; b < 14; ++b) bits.push_back(b < 8 ? ((v >> b) & 1) != 0 : false);
         bits.push_back(std::nullopt);
         return ExpectOut(std::move(bits));
@@ -157,6 +168,14 @@ void TMidrangeSim::OnCommand(int c) {
         EraseSetup = 3;
         const int pc = Pc;
         const bool data = LatchIsData;
+        // In configuration space the sequence erases the whole part, its
+        // protection included, only from the configuration word itself
+        // (Load Configuration and seven increments).
+        if (pc >= 0x2000 && pc != 0x2007) {
+          char at[16];
+          std::snprintf(at, sizeof at, "0x%04X", pc);
+          return Violation(std::string("chip erase sequence at ") + at + ", not on the configuration word 0x2007");
+        }
         ++ChipErases;
         return StartBusy(Spec.EraseNs, "the chip erase", [this, pc, data] {
           if (pc >= 0x2000 || !data)
@@ -172,7 +191,7 @@ void TMidrangeSim::OnCommand(int c) {
         if (LatchIsData) {
           const uint8_t v = DataLatch;
           return StartBusy(Spec.DataProgNs, "a data EEPROM write",
-                           [this, pc, v] { Data[static_cast<size_t>(pc % Spec.DataBytes)] = v; });
+                           [this, pc, v] { ProgramDataCell(pc % Spec.DataBytes, v); });
         }
         const uint16_t v = static_cast<uint16_t>(Latch);
         return StartBusy(Spec.ProgNs, "a program memory write",

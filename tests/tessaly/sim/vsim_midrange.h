@@ -35,6 +35,10 @@ struct TMidrangeSpec {
   // part has none): protected program memory reads as 0s and takes no
   // writes; IDs and the configuration word still read and write.
   uint16_t CodeProtectBit = 0;
+  // Configuration bit that shuts the programmer out of the data EEPROM
+  // while it is 0 (0: the part has none): the data reads as 0s and takes
+  // no writes until an erase that clears the protection.
+  uint16_t DataProtectBit = 0;
   int OscCalAddr = -1;
   uint16_t OscCalValue = 0;
   bool RequireVppFirst = false;
@@ -67,6 +71,8 @@ public:
   // leaves them as they are, an erase still clears them. Addresses as Word()
   // takes them, e.g. 0x2007 for the 14-bit configuration word.
   std::set<int> DeadCells;
+  // Data EEPROM bytes that no longer take a write, as DeadCells.
+  std::set<int> DeadDataBytes;
 
   const TMidrangeSpec Spec;
 
@@ -83,6 +89,8 @@ private:
   int Physical(int address) const;
   bool DeviceIdCell(int address) const;
   bool CodeProtected(int address) const;
+  bool DataProtected() const;
+  void ProgramDataCell(int i, uint8_t value);
   void Increment();
   void ProgramPulse(int address, uint16_t value);
   void ProgramCell(int address, uint16_t value, bool erasesFirst);

@@ -86,14 +86,17 @@ void TPic18Sim::OnFourthClock(int64_t hold) {
   switch (Armed) {
     case TArm::Block: {
       ++BlockWrites;
-      for (size_t i = 0; i < Holding.size(); ++i)
-        if (uint8_t* p = WritableByte(a + static_cast<uint32_t>(i))) *p &= Holding[i];
+      for (size_t i = 0; i < Holding.size(); ++i) {
+        const uint32_t at = a + static_cast<uint32_t>(i);
+        if (uint8_t* p = WritableByte(at); p && !DeadBytes.count(at)) *p &= Holding[i];
+      }
       Holding.assign(Holding.size(), 0xFF);
       break;
     }
     case TArm::ConfigByte: {
       const size_t i = a - 0x300000;
-      Config[i] = static_cast<uint8_t>((a & 1 ? ArmedWord >> 8 : ArmedWord) & Spec.ConfigImplemented[i]);
+      if (!DeadBytes.count(a))
+        Config[i] = static_cast<uint8_t>((a & 1 ? ArmedWord >> 8 : ArmedWord) & Spec.ConfigImplemented[i]);
       break;
     }
     case TArm::EpromWord: {
@@ -101,8 +104,8 @@ void TPic18Sim::OnFourthClock(int64_t hold) {
       auto& p = Progress[a];
       if (p.first != ArmedWord || p.second == 0) p = {ArmedWord, 0};
       if (++p.second >= Spec.PulsesNeeded) {
-        uint8_t* lo = WritableByte(a);
-        uint8_t* hi = WritableByte(a + 1);
+        uint8_t* lo = DeadBytes.count(a) ? nullptr : WritableByte(a);
+        uint8_t* hi = DeadBytes.count(a + 1) ? nullptr : WritableByte(a + 1);
         const bool config = a >= 0x300000;
         if (lo) *lo &= static_cast<uint8_t>(ArmedWord & (config ? Spec.ConfigImplemented[a - 0x300000] : 0xFF));
         if (hi) *hi &= static_cast<uint8_t>((ArmedWord >> 8) & (config ? Spec.ConfigImplemented[a + 1 - 0x300000] : 0xFF));
@@ -287,7 +290,7 @@ void TPic18Sim::SetBit(int f, int bit, bool set) {
     if (eepgd || cfgs) return Violation("self-timed program memory write is not a programming-mode operation");
     const int addr = Eeadr | (Eeadrh << 8);
     if (addr >= Spec.DataBytes) return Violation("data EEPROM write outside memory");
-    Ee[static_cast<size_t>(addr)] = Eedata;
+    if (!DeadDataBytes.count(addr)) Ee[static_cast<size_t>(addr)] = Eedata;
     ++EeWrites;
     EeBusyUntil = Now + Spec.EeWriteNs;
     return;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "vsim_vorra.h"
@@ -47,6 +48,14 @@ public:
   uint16_t ConfigWord(int i) const;
   uint8_t DataByte(int i) const { return Ee[static_cast<size_t>(i)]; }
   void SetDataByte(int i, uint8_t v) { Ee[static_cast<size_t>(i)] = v; }
+  void SetConfigByte(int i, uint8_t v) { Config[static_cast<size_t>(i)] = v; }
+
+  // Cells that no longer take a write (worn out or damaged): programming
+  // leaves them as they are, an erase still clears them. Byte addresses as a
+  // table read finds them (code, 0x200000 IDs, 0x300000 configuration), and
+  // data EEPROM addresses.
+  std::set<uint32_t> DeadBytes;
+  std::set<int> DeadDataBytes;
 
   std::map<uint32_t, int> Pulses;  // EPROM pulses per byte address
   int BulkErases = 0, RowErases = 0, EeWrites = 0, BlockWrites = 0;
