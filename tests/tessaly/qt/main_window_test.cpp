@@ -44,6 +44,9 @@ public:
     Answers.pop_front();
     return a;
   }
+  bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon) override {
+    return AskOkCancel(parent, text, caption, icon);
+  }
   QString OpenFileName(QWidget*, const QString&) override { return Name; }
   QString SaveFileName(QWidget*, const QString&) override { return Name; }
   void About(QWidget*) override { Boxes.push_back("about"); }
