@@ -293,7 +293,8 @@ TEST_F(HexFileTest, DataBeyondTheDeviceWarnsOnce) {
     bool Warns;
   };
   const TCase cases[] = {
-      {"PIC16F84A", ":02080000FF3FB8\n:02080200FF3FB6\n", true},  // words 0x400, 0x401 past 1K
+      {"PIC16F84A", ":020800000030C6\n:020802000030C4\n", true},  // words 0x400, 0x401 past 1K
+      {"PIC16F84A", ":02080000FF3FB8\n:02080200FF3FB6\n", false},  // the same, blank: padding, dropped
       {"PIC16F84A", ":0207FE00FF3FBB\n", false},                  // the last word
       {"PIC12C508A", ":020410001200D8\n", true},                  // word 0x208: past code and ID
       {"PIC12C508A", ":020400001200E8\n", false},                 // word 0x200: ID
@@ -375,6 +376,8 @@ TEST_F(HexFileTest, AnotherToolReadsTheWrittenFileToTheSameBytes) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   ClearBuffers();
   ClearConfiguration();
+  // Its data EEPROM reads one byte a location too: the user says it is ours.
+  UiRec.Answers.push_back(true);
   ASSERT_TRUE(ReadHexFile(PathOf("theirs.hex")));
   EXPECT_TRUE(TImages::Take() == saved);
 }
