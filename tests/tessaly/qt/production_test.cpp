@@ -84,30 +84,44 @@ private slots:
   // option says (the area left out here), Verify After Programming reads
   // them back, and the number moves on once.
   void serialNumberReachesThePart_data() {
+    QTest::addColumn<QString>("chip");
     QTest::addColumn<QString>("target");   // the settings' target keys
     QTest::addColumn<QString>("options");  // the area's option, off
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("untouched");  // cells of the file's area, not written
     QTest::newRow("ID, Program/Verify ID off (its start state)")
-        << "WriteSNToID=1\n" << "ProgramID=0\n" << QStringList{"id 0000=3434", "id 0001=3412"}
+        << "PIC16F84A" << "WriteSNToID=1\n" << "ProgramID=0\n" << QStringList{"id 0000=3434", "id 0001=3412"}
         << QStringList{"id 0002=3FFF", "id 0003=3FFF"};
     QTest::newRow("Code, Program/Verify Code off")
-        << "StartingLocation=1022\n" << "ProgramCode=0\n" << QStringList{"code 03FE=3434", "code 03FF=3412"}
-        << QStringList{"code 0000=none"};
+        << "PIC16F84A" << "StartingLocation=1022\n" << "ProgramCode=0\n"
+        << QStringList{"code 03FE=3434", "code 03FF=3412"} << QStringList{"code 0000=none"};
     QTest::newRow("EE, Program/Verify Data off")
-        << "WriteSNToEE=1\nStartingLocation=5\n" << "ProgramData=0\n" << QStringList{"data 0005=34", "data 0006=12"}
-        << QStringList{"data 0000=FF", "data 0001=FF"};
+        << "PIC16F84A" << "WriteSNToEE=1\nStartingLocation=5\n" << "ProgramData=0\n"
+        << QStringList{"data 0005=34", "data 0006=12"} << QStringList{"data 0000=FF", "data 0001=FF"};
+    // Block writes: the number inside a block, the rest of it left alone.
+    QTest::newRow("PIC18 code, Program/Verify Code off")
+        << "PIC18F452" << "StartingLocation=17\n" << "ProgramCode=0\n"
+        << QStringList{"code 0011=3434", "code 0012=3412"} << QStringList{"code 0000=none", "code 0010=none"};
+    QTest::newRow("PIC18 ID, Program/Verify ID off")
+        << "PIC18F452" << "WriteSNToID=1\n" << "ProgramID=0\n" << QStringList{"id 0000=3434", "id 0001=3412"}
+        << QStringList{"id 0002=FFFF", "id 0003=FFFF"};
   }
   void serialNumberReachesThePart() {
+    QFETCH(QString, chip);
     QFETCH(QString, target);
     QFETCH(QString, options);
     QFETCH(QStringList, cells);
     QFETCH(QStringList, untouched);
+    // The PIC18 file: two code words and ID words 1..4.
+    const std::string hex = chip == "PIC16F84A"
+                                ? F84Hex
+                                : ":020000040000FA\n:0400000000EF00F01D\n:020000040020DA\n"
+                                  ":080000000100020003000400EE\n:00000001FF\n";
     const std::string settings = "[SerialNumber]\nSerialNumber=4660\nIncrementBy=1\nNumberLocations=2\n" +
                                  target.toStdString() + "\n" + Quiet + "ProgramSerialNumber=1\n" +
-                                 "VerifyAfterProgramming=1\n" + options.toStdString() +
-                                 "\n[Device]\nDevice=PIC16F84A\n";
-    const TRun r = Run("PIC16F84A", {"-dPIC16F84A", "-p", "-x", "%f"}, settings, F84Hex);
+                                 "VerifyAfterProgramming=1\n" + options.toStdString() + "\n[Device]\nDevice=" +
+                                 chip.toStdString() + "\n";
+    const TRun r = Run(chip, {"-d" + chip, "-p", "-x", "%f"}, settings, hex);
     QVERIFY2(r.Status == 0, qPrintable(Why(r)));
     for (const QString& c : cells + untouched) {
       const QStringList kv = c.split('=');
@@ -174,6 +188,9 @@ private slots:
     QCOMPARE(b.Chip.Mid->Word(11), uint16_t(0x300B));
     QCOMPARE(b.W->CountForm->CSpinEditProgramAttempts->value(), 3);
     QCOMPARE(b.W->CountForm->CSpinEditProgramSuccess->value(), 3);
+    // Opening a file is a new start.
+    b.W->FileOpenItem->trigger();
+    QCOMPARE(b.W->CountForm->CSpinEditProgramAttempts->value(), 0);
   }
 
   // A PIC18 file whose data EEPROM both layouts read into the part, with
