@@ -100,10 +100,10 @@ bool AskedTwoBytes(const std::map<uint32_t, uint8_t>& eeprom) {
   const std::map<uint32_t, uint8_t> two = Locations(eeprom, true), one = Locations(eeprom, false);
   if (!Fits(one) || two == one) return true;
   if (!Fits(two)) return false;
-  return Ui().AskYesNo(Format("The data EEPROM records of this file can be read two ways:\n"
-                              "two bytes a location, as Tessaly saves them: %zu locations;\n"
-                              "one byte a location, as assemblers and compilers write them: %zu locations.\n"
-                              "Read them two bytes a location?",
+  return Ui().AskYesNo(Format("The data EEPROM records fit two layouts:\n"
+                              "Tessaly's, two bytes a location: %zu locations;\n"
+                              "one byte a location, as compilers write: %zu locations.\n"
+                              "Read them in Tessaly's layout?",
                               two.size(), one.size()),
                        CaptionInfo, TBoxIcon::Question);
 }

@@ -241,10 +241,10 @@ private slots:
       QCOMPARE(questions[0].Caption, std::string("Tessaly"));
       QCOMPARE(questions[0].Icon, TBoxIcon::Question);
       QCOMPARE(questions[0].Text,
-               std::string("The data EEPROM records of this file can be read two ways:\n"
-                           "two bytes a location, as Tessaly saves them: 4 locations;\n"
-                           "one byte a location, as assemblers and compilers write them: 8 locations.\n"
-                           "Read them two bytes a location?"));
+               std::string("The data EEPROM records fit two layouts:\n"
+                           "Tessaly's, two bytes a location: 4 locations;\n"
+                           "one byte a location, as compilers write: 8 locations.\n"
+                           "Read them in Tessaly's layout?"));
     }
     QVERIFY2(b.W->DataForm->RichEdit()->toPlainText() == view, qPrintable(b.W->DataForm->RichEdit()->toPlainText() + "\n" + QString::fromStdString(b.D->Texts())));
     b.D->Boxes.clear();
