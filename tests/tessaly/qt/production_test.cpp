@@ -246,7 +246,8 @@ private slots:
                            "one byte a location, as compilers write: 8 locations.\n"
                            "Read them in Tessaly's layout?"));
     }
-    QVERIFY2(b.W->DataForm->RichEdit()->toPlainText() == view, qPrintable(b.W->DataForm->RichEdit()->toPlainText() + "\n" + QString::fromStdString(b.D->Texts())));
+    const QString shown = b.W->DataForm->RichEdit()->toPlainText();
+    QVERIFY2(shown == view, qPrintable(shown + "\n" + QString::fromStdString(b.D->Texts())));
     b.D->Boxes.clear();
     b.W->RunProgramItem->trigger();
     QVERIFY2(b.D->Has("Programming complete."), b.D->Texts().c_str());
