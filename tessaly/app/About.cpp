@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-const char* const TessalyVersion = "Version 1.0";
+const char* const TessalyVersion = "Version 2.41beta";
 
 TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About Tessaly");

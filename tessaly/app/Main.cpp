@@ -116,6 +116,12 @@ bool TMainDialogs::AskOkCancel(QWidget* parent, const std::string& text, const s
   return box.exec() == QMessageBox::Ok;
 }
 
+bool TMainDialogs::AskYesNo(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon) {
+  QMessageBox box(IconOf(icon), Q(caption), Q(text), QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString TMainDialogs::OpenFileName(QWidget* parent, const QString& name) {
   return QFileDialog::getOpenFileName(parent, "Open", name,
                                       "Hex Files (*.hex);;Object Files (*.obj);;All Files (*)");
@@ -631,16 +637,24 @@ void TMainForm::MessageBox(const std::string& text, const std::string& caption, 
   if (!closePending_) dialogs_->MessageBox(this, text, caption, icon);
 }
 
-bool TMainForm::AskOkCancel(const std::string& text, const std::string& caption, TBoxIcon icon) {
+bool TMainForm::Ask(TQuestion question, const std::string& text, const std::string& caption, TBoxIcon icon) {
   if (closePending_) {
     cutShort_ = true;
     return false;
   }
   ++asking_;
-  const bool ok = dialogs_->AskOkCancel(this, text, caption, icon);
+  const bool ok = (dialogs_.get()->*question)(this, text, caption, icon);
   --asking_;
-  // Closed while the question was shown: its answer is Cancel.
+  // Closed while the question was shown: its answer is Cancel (or No).
   return ok && !closePending_;
+}
+
+bool TMainForm::AskOkCancel(const std::string& text, const std::string& caption, TBoxIcon icon) {
+  return Ask(&TMainDialogs::AskOkCancel, text, caption, icon);
+}
+
+bool TMainForm::AskYesNo(const std::string& text, const std::string& caption, TBoxIcon icon) {
+  return Ask(&TMainDialogs::AskYesNo, text, caption, icon);
 }
 
 void TMainForm::ProgressShow(const std::string& caption) { DeviceForm->Start(Q(caption)); }

@@ -42,6 +42,7 @@ public:
   virtual ~TMainDialogs() = default;
   virtual void MessageBox(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon);
   virtual bool AskOkCancel(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon);
+  virtual bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon);
   // "" when cancelled.
   virtual QString OpenFileName(QWidget* parent, const QString& name);
   virtual QString SaveFileName(QWidget* parent, const QString& name);
@@ -75,6 +76,7 @@ public:
   // --- TTessalyUi ---
   void MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) override;
   bool AskOkCancel(const std::string& text, const std::string& caption, TBoxIcon icon) override;
+  bool AskYesNo(const std::string& text, const std::string& caption, TBoxIcon icon) override;
   void ProgressShow(const std::string& caption) override;
   void ProgressPosition(int position) override;
   void ProgressClose() override;
@@ -141,6 +143,8 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  using TQuestion = bool (TMainDialogs::*)(QWidget*, const std::string&, const std::string&, TBoxIcon);
+  bool Ask(TQuestion question, const std::string& text, const std::string& caption, TBoxIcon icon);
   void CreateMenus();
   QAction* Item(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut = {});
   void ConnectView(QAction* item, QWidget* form);

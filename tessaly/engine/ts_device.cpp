@@ -1,6 +1,8 @@
 #include "ts_device.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ts_app.h"
 #include "ts_devdb.h"
@@ -106,10 +108,55 @@ private:
 // began unless overprogramming read the word once more.
 bool ProgramWordAdvances() { return D().ProgMult != 0; }
 
+// The locations Program Serial Number writes: they are programmed and
+// verified whatever the area's own option says, or the number would be used
+// up without ever reaching the part.
+bool SerialLocation(TSerialNumberParameters::TTarget target, int i) {
+  const TSerialNumberParameters& s = SerialNumberParameters;
+  if (!ProgramOptions.ProgramSerialNumber || s.Target != target) return false;
+  const int n = std::clamp(s.NumberLocations, 1, 4);
+  const int first = target == TSerialNumberParameters::ID ? 0 : s.StartingLocation;
+  return i >= first && i < first + n;
+}
+
+bool AnySerialLocation(TSerialNumberParameters::TTarget target, int first, int count) {
+  for (int i = first; i < first + count; ++i)
+    if (SerialLocation(target, i)) return true;
+  return false;
+}
+
 bool Taken(int i) {
   if (CodeImage[i] == EmptyEntry) return false;
+  if (SerialLocation(TSerialNumberParameters::Code, i)) return true;
   if (i != D().OscCalAddr) return ProgramOptions.ProgramCode;
   return ProgramOptions.ProgramOscillatorCalibration;
+}
+
+bool DataTaken(int i) {
+  if (DataImage[i] == EmptyEntry) return false;
+  return ProgramOptions.ProgramData || SerialLocation(TSerialNumberParameters::EE, i);
+}
+
+bool IDTaken(int i) {
+  if (IDImage[i] == EmptyEntry) return false;
+  return ProgramOptions.ProgramID || SerialLocation(TSerialNumberParameters::ID, i);
+}
+
+bool DataArea() {
+  return D().DataSize != 0 && (ProgramOptions.ProgramData || AnySerialLocation(TSerialNumberParameters::EE, 0, 1024));
+}
+
+bool IDArea() { return ProgramOptions.ProgramID || AnySerialLocation(TSerialNumberParameters::ID, 0, 8); }
+
+// A block of which only the serial number is to be written: the other
+// entries go as blank cells (a write that leaves them as they are) and are
+// not compared.
+bool WriteSerialBlock(const uint32_t* image, int size, int start, uint32_t base,
+                      TSerialNumberParameters::TTarget target) {
+  std::vector<uint32_t> only(static_cast<size_t>(D().BlockSize), EmptyEntry);
+  for (int k = 0; k < D().BlockSize; ++k)
+    if (start + k < size && SerialLocation(target, start + k)) only[static_cast<size_t>(k)] = image[start + k];
+  return WriteBlockOf(only.data(), base + 2 * static_cast<uint32_t>(start), false);
 }
 
 uint32_t Masked(uint32_t entry) { return entry & BlankWord(); }
@@ -303,6 +350,9 @@ bool ProgramDevice() {
     if (d.BlockSize != 1 && ProgramOptions.ProgramCode) {
       ok = WriteCodeBlock(b);
       code.Lost();
+    } else if (d.BlockSize != 1 && AnySerialLocation(TSerialNumberParameters::Code, b, d.BlockSize)) {
+      ok = WriteSerialBlock(CodeImage, 65536, b, 0, TSerialNumberParameters::Code);
+      code.Lost();
     } else if (calibration || Taken(b)) {
       code.Before(b);
       ok = ProgramWord(calibration ? kept.Osc : CodeImage[b]);
@@ -313,13 +363,13 @@ bool ProgramDevice() {
     if (!Step(b, CodeAndData())) return false;
   }
 
-  if (d.DataSize != 0 && ProgramOptions.ProgramData) {
+  if (DataArea()) {
     if (Core18()) {
       CoreInstruction(0x9EA6);  // BCF EECON1, EEPGD
       CoreInstruction(0x9CA6);  // BCF EECON1, CFGS
     }
     for (int i = 0; i < d.DataSize; ++i) {
-      if (DataImage[i] != EmptyEntry) {
+      if (DataTaken(i)) {
         if (Core18()) SetDataAddress(i);
         if (!ProgramDataByte(static_cast<uint8_t>(DataImage[i] & 0xFF)))
           return Fail(Format("Data programming error at %04X.", i));
@@ -329,7 +379,7 @@ bool ProgramDevice() {
     }
   }
 
-  if (ProgramOptions.ProgramID) {
+  if (IDArea()) {
     if (d.CoreType == 14) LoadConfiguration();
     if (Core18() && d.EraseType != 0) {
       CoreInstruction(0x8EA6);
@@ -339,13 +389,15 @@ bool ProgramDevice() {
     for (int c = 0; c < d.IDSize; c += d.BlockSize) {
       bool ok = true;
       if (d.BlockSize == 1) {
-        if (IDImage[c] != EmptyEntry) {
+        if (IDTaken(c)) {
           id.Before(c);
           ok = ProgramWord(IDImage[c]);
           id.After(c, ProgramWordAdvances());
         }
-      } else {
+      } else if (ProgramOptions.ProgramID) {
         ok = WriteIDBlock(c);
+      } else if (AnySerialLocation(TSerialNumberParameters::ID, c, d.BlockSize)) {
+        ok = WriteSerialBlock(IDImage, 8, c, 0x200000, TSerialNumberParameters::ID);
       }
       if (!ok) return Fail(Format("ID programming error at %04X.", c));
       NextAddress();
@@ -392,13 +444,13 @@ bool VerifyDevice() {
     if (!Step(i, CodeAndData())) return false;
   }
 
-  if (d.DataSize != 0 && ProgramOptions.ProgramData) {
+  if (DataArea()) {
     if (Core18()) {
       CoreInstruction(0x9EA6);
       CoreInstruction(0x9CA6);
     }
     for (int i = 0; i < d.DataSize; ++i) {
-      if (DataImage[i] != EmptyEntry) {
+      if (DataTaken(i)) {
         if (Core18()) SetDataAddress(i);
         const uint32_t read = ReadDataByte();
         const uint32_t want = DataImage[i] & 0xFF;
@@ -412,11 +464,11 @@ bool VerifyDevice() {
     }
   }
 
-  if (ProgramOptions.ProgramID) {
+  if (IDArea()) {
     if (d.CoreType == 14) LoadConfiguration();
     TTablePointer id(0x200000);
     for (int c = 0; c < d.IDSize; ++c) {
-      if (IDImage[c] != EmptyEntry) {
+      if (IDTaken(c)) {
         id.Before(c);
         const uint32_t read = ReadWord();
         id.After(c, true);

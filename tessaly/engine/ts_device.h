@@ -66,6 +66,10 @@ uint32_t ReadConfiguration();
 bool WriteConfiguration();
 bool WriteCodeBlock(int start);
 bool WriteIDBlock(int start);
+// The BlockSize entries of `block` written at a PIC18 table address, empty
+// entries as 0xFFFF; read back and compared, empty entries only with
+// `compareEmpty`.
+bool WriteBlockOf(const uint32_t* block, uint32_t address, bool compareEmpty);
 void CoreInstruction(uint16_t instruction);
 void LoadConfiguration();  // core 14: Load Configuration with its operand
 uint32_t BlankWord();      // of the current core

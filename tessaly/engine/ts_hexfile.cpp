@@ -39,6 +39,14 @@ bool ParseRecord(const std::string& line, std::vector<uint8_t>& bytes) {
   return bytes.size() >= 5 && bytes.size() == 5u + bytes[0];
 }
 
+// A code word that holds nothing: the core's blank value (a word wider
+// than the core counts by its core's bits).
+bool BlankCode(uint32_t v) {
+  const int core = DeviceParameters.CoreType;
+  const uint32_t blank = core == 12 ? 0xFFF : core == 14 ? 0x3FFF : 0xFFFF;
+  return (v & blank) == blank;
+}
+
 bool ChecksumRight(const std::vector<uint8_t>& bytes) {
   uint8_t sum = 0;
   for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
@@ -63,6 +71,43 @@ bool TwoByteLayout(const std::map<uint32_t, uint8_t>& eeprom) {
   return true;
 }
 
+constexpr uint32_t BlankDataByte = 0xFF;
+
+// Data EEPROM locations and their bytes as one layout reads them.
+std::map<uint32_t, uint8_t> Locations(const std::map<uint32_t, uint8_t>& eeprom, bool twoBytes) {
+  std::map<uint32_t, uint8_t> at;
+  for (const auto& [offset, value] : eeprom)
+    if (!twoBytes)
+      at[offset] = value;
+    else if (!(offset & 1))
+      at[offset / 2] = value;
+  return at;
+}
+
+// A reading the part has room for: nothing but blank bytes past its end.
+bool Fits(const std::map<uint32_t, uint8_t>& at) {
+  const uint32_t size = static_cast<uint32_t>(std::max(DeviceParameters.DataSize, 0));
+  for (const auto& [location, value] : at)
+    if (location >= size && value != BlankDataByte) return false;
+  return true;
+}
+
+// Which layout the file's data EEPROM was written in. A file that only one
+// layout reads into the part is read that way; a file that both read, with
+// different bytes in the part, can only be told by the one who made it.
+bool AskedTwoBytes(const std::map<uint32_t, uint8_t>& eeprom) {
+  if (!TwoByteLayout(eeprom)) return false;
+  const std::map<uint32_t, uint8_t> two = Locations(eeprom, true), one = Locations(eeprom, false);
+  if (!Fits(one) || two == one) return true;
+  if (!Fits(two)) return false;
+  return Ui().AskYesNo(Format("The data EEPROM records fit two layouts:\n"
+                              "Tessaly's, two bytes a location: %zu locations;\n"
+                              "one byte a location, as compilers write: %zu locations.\n"
+                              "Read them in Tessaly's layout?",
+                              two.size(), one.size()),
+                       CaptionInfo, TBoxIcon::Question);
+}
+
 class TPlacer {
 public:
   TPlacer() : core_(DeviceParameters.CoreType), update_(ProgramOptions.UpdateConfiguration) {}
@@ -83,16 +128,11 @@ public:
       }
       if (lo >= 0 || hi >= 0) PlaceWord(word, lo, hi);
     }
-    if (TwoByteLayout(eeprom)) {
-      for (const auto& [offset, value] : eeprom)
-        if (!(offset & 1)) DataImage[offset / 2] = value;
-    } else {
-      for (const auto& [offset, value] : eeprom) {
-        if (offset < 1024)
-          DataImage[offset] = value;
-        else
-          Outside = true;
-      }
+    for (const auto& [location, value] : Locations(eeprom, AskedTwoBytes(eeprom))) {
+      if (location < 1024)
+        DataImage[location] = value;
+      else if (value != BlankDataByte)
+        Outside = true;
     }
   }
 
@@ -135,14 +175,12 @@ private:
         }
         return;
       case 18:
-        if (w < 0x10000)
-          CodeImage[w] = v;
-        else if (w >= 0x100000 && w <= 0x100007)
+        if (w >= 0x100000 && w <= 0x100007)
           IDImage[w - 0x100000] = v;
         else if (w >= 0x180000 && w <= 0x180007) {
           if (update_) ConfigWords[w - 0x180000] = v;
         } else
-          Outside = true;
+          Code(w, v);
         return;
       default: Outside = true;
     }
@@ -151,7 +189,7 @@ private:
   void Code(uint32_t w, uint32_t v) {
     if (w < 65536)
       CodeImage[w] = v;
-    else
+    else if (!BlankCode(v))
       Outside = true;
   }
 
@@ -324,10 +362,25 @@ bool ReadHexFile(const std::string& name, bool* fits) {
 
   TPlacer placer;
   placer.Place(bytes);
+  // Past the end of the part: blank cells (a tool's padding of the last
+  // row) are dropped, anything else is data the part has no room for.
+  bool beyond = placer.Outside;
+  for (int i = std::max(DeviceParameters.CodeSize, 0); i < 65536; ++i) {
+    if (CodeImage[i] == EmptyEntry) continue;
+    if (BlankCode(CodeImage[i]))
+      CodeImage[i] = EmptyEntry;
+    else
+      beyond = true;
+  }
+  for (int i = std::clamp(DeviceParameters.DataSize, 0, 1024); i < 1024; ++i) {
+    if (DataImage[i] == EmptyEntry) continue;
+    if (DataImage[i] == BlankDataByte)
+      DataImage[i] = EmptyEntry;
+    else
+      beyond = true;
+  }
   RunHost().RefreshViews();
   ShowConfiguration();
-  bool beyond = placer.Outside;
-  for (int i = std::max(DeviceParameters.CodeSize, 0); i < 65536 && !beyond; ++i) beyond = CodeImage[i] != EmptyEntry;
   if (beyond) WarningBox("File length exceeds selected device's memory size.");
   if (fits) *fits = !beyond;
   return true;

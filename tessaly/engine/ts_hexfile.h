@@ -15,6 +15,9 @@
 //   the current name.
 // - The checksum question ("File checksum error." / "Continue anyway?") is
 //   Ui().AskOkCancel; the main window's TTessalyUi answers it with a box.
+//   A PIC18 data EEPROM that reads into the part both as this program saves
+//   it (two bytes a location) and one byte a location, with different
+//   bytes, is asked about with Ui().AskYesNo (Yes: two bytes a location).
 #pragma once
 
 #include <string>
@@ -31,8 +34,10 @@ extern TFileState FileState;
 // Reads a file into the images for DeviceParameters' core; false when it
 // cannot be opened, holds no record, ends before its end record, or the
 // user cancels after a checksum error (after the last three the images are
-// cleared by NewFile: nothing half read stays looking loaded). A size
-// warning still gives true; `fits`, when given, is then false.
+// cleared by NewFile: nothing half read stays looking loaded). Cells past
+// the end of the part's code or data EEPROM that hold the blank value are
+// dropped; any other cell there gives the size warning, after which the
+// result is still true and `fits`, when given, false.
 bool ReadHexFile(const std::string& name, bool* fits = nullptr);
 // Writes the images; false (after "Unable to create file." or "Unable to
 // write file.") when the file cannot be created or written.

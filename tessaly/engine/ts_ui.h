@@ -18,6 +18,11 @@ public:
   virtual void MessageBox(const std::string& text, const std::string& caption, TBoxIcon icon) = 0;
   // An OK/Cancel box; true when the user chose OK.
   virtual bool AskOkCancel(const std::string& text, const std::string& caption, TBoxIcon icon) = 0;
+  // A Yes/No box; true when the user chose Yes. Where no Yes/No box is
+  // offered, the OK/Cancel one stands in for it.
+  virtual bool AskYesNo(const std::string& text, const std::string& caption, TBoxIcon icon) {
+    return AskOkCancel(text, caption, icon);
+  }
   // The progress dialog: shown with its caption, position 0-100, closed.
   virtual void ProgressShow(const std::string& caption) { (void)caption; }
   virtual void ProgressPosition(int position) { (void)position; }

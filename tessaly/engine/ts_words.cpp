@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <vector>
 
 #include "ts_clock.h"
 #include "ts_devdb.h"
@@ -33,25 +34,32 @@ uint32_t Entry(const uint32_t* image, int size, int index) {
 }
 
 bool WriteBlock(const uint32_t* image, int size, int start, uint32_t base) {
+  std::vector<uint32_t> block(static_cast<size_t>(std::max(D().BlockSize, 0)));
+  for (size_t k = 0; k < block.size(); ++k) block[k] = Entry(image, size, start + static_cast<int>(k));
+  return WriteBlockOf(block.data(), base + 2 * static_cast<uint32_t>(start), true);
+}
+
+}  // namespace
+
+bool WriteBlockOf(const uint32_t* block, uint32_t address, bool compareEmpty) {
   const int n = D().BlockSize;
   bool any = false;
-  for (int k = 0; k < n; ++k) any = any || Entry(image, size, start + k) != EmptyEntry;
+  for (int k = 0; k < n; ++k) any = any || block[k] != EmptyEntry;
   if (!any) return true;
-  const uint32_t address = base + 2 * static_cast<uint32_t>(start);
   SetTablePointer(address);
   for (int k = 0; k < n; ++k) {
-    const uint32_t e = Entry(image, size, start + k);
+    const uint32_t e = block[k];
     SendCommandData(k == n - 1 ? 15 : 13, e == EmptyEntry ? 0xFFFF : e & 0xFFFF);
   }
   SendCommandHold(0);
   SendBits(16, 0);
   SetTablePointer(address);
-  for (int k = 0; k < n; ++k)
-    if (ReadWord() != (Entry(image, size, start + k) & 0xFFFF)) return false;
+  for (int k = 0; k < n; ++k) {
+    const uint16_t read = ReadWord();
+    if ((compareEmpty || block[k] != EmptyEntry) && read != (block[k] & 0xFFFF)) return false;
+  }
   return true;
 }
-
-}  // namespace
 
 uint32_t BlankWord() { return D().CoreType == 12 ? 0xFFF : D().CoreType == 14 ? 0x3FFF : 0xFFFF; }
 

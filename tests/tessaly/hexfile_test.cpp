@@ -247,17 +247,21 @@ TEST_F(HexFileTest, Pic18EepromOfOneBytePerLocationKeepsEveryLocation) {
   struct TCase {
     const char* Record;
     std::vector<uint32_t> Data;
+    int Answer;  // to the layout question: 1 Yes (two bytes a location), 0 No, -1 not asked
   };
   const TCase cases[] = {
-      {":06000000010002000000F7\n", {1, 2, 0}},          // this program's layout: byte, 00
-      {":0400000001020304F2\n", {1, 2, 3, 4}},           // one byte per location
-      {":03000000010002FA\n", {1, 0, 2}},                // not in whole pairs
-      {":0400000001000200F9\n", {1, 2}},                 // pairs, every second byte 00
+      {":06000000010002000000F7\n", {1, 2, 0}, 1},       // this program's layout: byte, 00
+      {":0400000001020304F2\n", {1, 2, 3, 4}, -1},       // one byte per location
+      {":03000000010002FA\n", {1, 0, 2}, -1},            // not in whole pairs
+      {":0400000001000200F9\n", {1, 0, 2, 0}, 0},        // pairs, every second byte 00, said to be one byte each
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Record);
     Put("ee.hex", std::string(":0200000400F00A\n") + c.Record + ":00000001FF\n");
+    UiRec.Boxes.clear();
+    if (c.Answer >= 0) UiRec.Answers.push_back(c.Answer == 1);
     ASSERT_TRUE(ReadHexFile(PathOf("ee.hex")));
+    EXPECT_EQ(UiRec.Boxes.size(), c.Answer >= 0 ? 1u : 0u) << UiRec.Texts();
     std::vector<uint32_t> got(DataImage, DataImage + c.Data.size() + 1);
     std::vector<uint32_t> want = c.Data;
     want.push_back(EmptyEntry);
@@ -292,7 +296,8 @@ TEST_F(HexFileTest, DataBeyondTheDeviceWarnsOnce) {
     bool Warns;
   };
   const TCase cases[] = {
-      {"PIC16F84A", ":02080000FF3FB8\n:02080200FF3FB6\n", true},  // words 0x400, 0x401 past 1K
+      {"PIC16F84A", ":020800000030C6\n:020802000030C4\n", true},  // words 0x400, 0x401 past 1K
+      {"PIC16F84A", ":02080000FF3FB8\n:02080200FF3FB6\n", false},  // the same, blank: padding, dropped
       {"PIC16F84A", ":0207FE00FF3FBB\n", false},                  // the last word
       {"PIC12C508A", ":020410001200D8\n", true},                  // word 0x208: past code and ID
       {"PIC12C508A", ":020400001200E8\n", false},                 // word 0x200: ID
@@ -374,6 +379,8 @@ TEST_F(HexFileTest, AnotherToolReadsTheWrittenFileToTheSameBytes) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   ClearBuffers();
   ClearConfiguration();
+  // Its data EEPROM reads one byte a location too: the user says it is ours.
+  UiRec.Answers.push_back(true);
   ASSERT_TRUE(ReadHexFile(PathOf("theirs.hex")));
   EXPECT_TRUE(TImages::Take() == saved);
 }

@@ -46,6 +46,10 @@ public:
     Answers.pop_front();
     return a;
   }
+  // Answered from the same queue: Yes for true.
+  bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon) override {
+    return AskOkCancel(parent, text, caption, icon);
+  }
   QString OpenFileName(QWidget*, const QString&) override { return Name; }
   QString SaveFileName(QWidget*, const QString&) override { return Name; }
   void About(QWidget*) override {}
@@ -107,13 +111,15 @@ public:
   QString Path(const char* name) const { return Dir.filePath(name); }
 
   // The device's part on LPT1 and the window after its first activation.
-  // The dialogs are the test's unless `dialogs` is given.
-  void Start(const std::string& device, std::unique_ptr<TMainDialogs> dialogs = nullptr) {
+  // The dialogs are the test's unless `dialogs` is given; `arguments` is
+  // the command line.
+  void Start(const std::string& device, std::unique_ptr<TMainDialogs> dialogs = nullptr,
+             const QStringList& arguments = {}) {
     Chip = MakeSimChip(device);
     QVERIFY(Chip.Pic());
     Programmer.Socket = Chip.Pic();
     Port.Slots[0].Device = &Programmer;
-    W = std::make_unique<TBenchWindow>();
+    W = std::make_unique<TBenchWindow>(arguments);
     if (!dialogs) {
       auto scripted = std::make_unique<TScriptedDialogs>();
       D = scripted.get();

@@ -11,7 +11,11 @@
 // code words hold something, and the part's timing complaints. With
 // VORRA_SIM_HOLD set, the first entry into programming mode waits for one
 // byte on standard input before it returns, so a test can act while the
-// operation is known to run.
+// operation is known to run. With VORRA_SIM_DUMP naming a file, the part's
+// memories are written there at the process's end, one cell a line:
+// "code ADDR WORD" for each code word that is not blank, then "id I WORD"
+// for the first four ID words and "data I BYTE" for every data EEPROM byte
+// (all hexadecimal).
 //
 // Register accesses take at least a microsecond of real time, as through
 // the kernel's driver; the part's clock is the monotonic clock.
@@ -96,6 +100,7 @@ public:
     Say(line);
     if (Chip.Pic())
       for (const std::string& v : Chip.Pic()->Violations) Say("violation: " + v);
+    if (const char* dump = std::getenv("VORRA_SIM_DUMP")) Dump(dump);
   }
 
   // The device file of an LPT index, or -1 for any other path.
@@ -179,6 +184,35 @@ private:
       }
     }
     WasInMode = inMode;
+  }
+
+  void Dump(const char* path) const {
+    static const TOpen open = Next<TOpen>("open");
+    static const TWrite write = Next<TWrite>("write");
+    static const TClose close = Next<TClose>("close");
+    const int fd = open(path, 01 | OpenFlagCreate | 01000, 0644);  // O_WRONLY | O_CREAT | O_TRUNC
+    if (fd < 0) return;
+    std::string text;
+    auto line = [&text](const char* area, int at, unsigned value) {
+      char l[40];
+      std::snprintf(l, sizeof l, "%s %04X %04X\n", area, static_cast<unsigned>(at), value);
+      text += l;
+    };
+    if (Chip.Mid) {
+      const TMidrangeSim& m = *Chip.Mid;
+      for (int i = 0; i < m.Spec.CodeWords; ++i)
+        if (m.Word(i) != m.Blank()) line("code", i, m.Word(i));
+      for (int i = 0; i < 4; ++i) line("id", i, m.Word(m.IdAddress(i)));
+      for (int i = 0; i < m.Spec.DataBytes; ++i) line("data", i, m.DataByte(i));
+    } else if (Chip.P18) {
+      const TPic18Sim& p = *Chip.P18;
+      for (int i = 0; i < p.Spec.CodeWords; ++i)
+        if (p.CodeWord(i) != 0xFFFF) line("code", i, p.CodeWord(i));
+      for (int i = 0; i < 4; ++i) line("id", i, p.IdWord(i));
+      for (int i = 0; i < p.Spec.DataBytes; ++i) line("data", i, p.DataByte(i));
+    }
+    write(fd, text.data(), text.size());
+    close(fd);
   }
 
   int WordsSet() const {

@@ -44,6 +44,9 @@ public:
     Answers.pop_front();
     return a;
   }
+  bool AskYesNo(QWidget* parent, const std::string& text, const std::string& caption, TBoxIcon icon) override {
+    return AskOkCancel(parent, text, caption, icon);
+  }
   QString OpenFileName(QWidget*, const QString&) override { return Name; }
   QString SaveFileName(QWidget*, const QString&) override { return Name; }
   void About(QWidget*) override { Boxes.push_back("about"); }
@@ -317,7 +320,7 @@ private slots:
     QTest::newRow("binary") << QByteArray(binary, sizeof binary - 1) << "File holds no HEX records.";
     QTest::newRow("cut off before its end record") << QByteArray(":04000000553000284F\n:02000400AA3F11\n")
                                                    << "File ends without its end record.";
-    QTest::newRow("too big for the part") << QByteArray(":02080000FF3FB8\n:04000000553000284F\n:00000001FF\n")
+    QTest::newRow("too big for the part") << QByteArray(":020800000030C6\n:04000000553000284F\n:00000001FF\n")
                                           << "File length exceeds selected device's memory size.";
   }
   void openingAFileThatIsNoHexImage() {
@@ -347,7 +350,7 @@ private slots:
   void releerUnArchivoQueYaNoSirve_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("box");
-    QTest::newRow("too big for the part") << QByteArray(":02080000FF3FB8\n:04000000553000284F\n:00000001FF\n")
+    QTest::newRow("too big for the part") << QByteArray(":020800000030C6\n:04000000553000284F\n:00000001FF\n")
                                           << "File length exceeds selected device's memory size.";
     QTest::newRow("cut off before its end record") << QByteArray(":04000000553000284F\n")
                                                    << "File ends without its end record.";

@@ -8,6 +8,10 @@
 #include <QtTest>
 #include <fstream>
 
+#include <QLabel>
+#include <QPushButton>
+
+#include "About.h"
 #include "Code.h"
 #include "Config.h"
 #include "ConfigMenu.h"
@@ -130,6 +134,20 @@ private slots:
     // A place is that of the window's own area, inside its frame.
     QCOMPARE(b.W->ConfigForm->geometry().topLeft(), QPoint(77, 88));
     QCOMPARE(b.W->CodeForm->geometry().topLeft(), QPoint(210, 220));
+  }
+
+  // Help > About: its caption and lines as the user reads them, OK closes it.
+  void aboutBox() {
+    TAboutForm about;
+    QCOMPARE(about.windowTitle(), QString("About Tessaly"));
+    QStringList lines;
+    for (const QLabel* l : about.findChildren<QLabel*>())
+      if (!l->text().isEmpty()) lines << l->text();
+    QVERIFY2(lines.contains("Version 2.41beta"), qPrintable(lines.join('|')));
+    about.show();
+    about.OKButton->click();
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+    QVERIFY(!about.isVisible());
   }
 };
 
