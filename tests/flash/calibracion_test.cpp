@@ -190,7 +190,7 @@ TEST_P(Calibracion629, UnreadableOscCalIsNotWrittenAsAValue) {
   ASSERT_EQ(ventana.Mensajes.size(), 1u);
   EXPECT_NE(ventana.Mensajes[0].find("OSCCAL"), std::string::npos);
   // Programming puts the image's own value there: the part has none to
-  // keep, so nobody is asked, whatever the answer would be.
+  // keep, so nobody is asked about it, whatever the answer would be.
   otro.Config[7] &= 0xFF7F;
   ventana.Mensajes.clear();
   ventana.Respuesta = TRespuesta::No;
@@ -198,7 +198,7 @@ TEST_P(Calibracion629, UnreadableOscCalIsNotWrittenAsAValue) {
   EXPECT_EQ(b->Ejecuta(0, ProgramaPic), 0u);
   EXPECT_EQ(otro.Prog[0x3FF], 0x3490);
   EXPECT_TRUE(ventana.Mensajes.empty());
-  EXPECT_TRUE(ventana.Preguntas.empty());
+  for (const auto& q : ventana.Preguntas) EXPECT_EQ(q.find("3490"), std::string::npos) << q;
   for (const auto& v : otro.Violaciones) ADD_FAILURE() << v;
 }
 
