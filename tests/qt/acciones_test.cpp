@@ -1091,7 +1091,8 @@ private slots:
   }
 
   // A question that nobody answers goes to the log as its box shows it: on
-  // two lines, in either language.
+  // two lines, in either language, both in the window's log and in the
+  // lines it hands on (a batch's standard output).
   void preguntaEnElLogEnDosLineas_data() {
     QTest::addColumn<QString>("idioma");
     QTest::newRow("English") << "English";
@@ -1109,14 +1110,18 @@ private slots:
     BufArchivo = BufDispositivo;
     QVERIFY(pic.OscCalFabrica != 0x3401);
     f->SinEspera = [] { return true; };
+    QStringList entregadas;
+    f->AlLog = [&](const std::string& l) { entregadas << QString::fromStdString(l); };
     Ejecuta(AccProgramar);
     QCOMPARE(ResultadoAccion, uint8_t{0});
-    const QStringList lineas = f->memo->toPlainText().split('\n');
     const QString valor = QString::fromStdString(TextoIdioma("pg_err*", "49*")) +
                           QString("%1").arg(pic.OscCalFabrica, 4, 16, QChar('0')).toUpper();
-    const qsizetype i = lineas.indexOf(valor);
-    QVERIFY2(i >= 0, qPrintable(f->memo->toPlainText()));
-    QCOMPARE(lineas.value(i + 1), QString::fromStdString(TextoIdioma("pg_err*", "50*")) + "3401");
+    const QString sustituir = QString::fromStdString(TextoIdioma("pg_err*", "50*")) + "3401";
+    for (const QStringList& lineas : {f->memo->toPlainText().split('\n'), entregadas}) {
+      const qsizetype i = lineas.indexOf(valor);
+      QVERIFY2(i >= 0, qPrintable(lineas.join(" | ")));
+      QCOMPARE(lineas.value(i + 1), sustituir);
+    }
     QCOMPARE(pic.Prog[0x3FF], pic.OscCalFabrica);
   }
 
