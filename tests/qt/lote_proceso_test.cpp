@@ -679,6 +679,8 @@ private slots:
     QTest::newRow("16F630") << "16F630" << uint32_t{0x3FF};
     QTest::newRow("16F676") << "16F676" << uint32_t{0x3FF};
     QTest::newRow("10F200") << "10F200" << uint32_t{0xFF};
+    QTest::newRow("10F202") << "10F202" << uint32_t{0x1FF};
+    QTest::newRow("10F204") << "10F204" << uint32_t{0xFF};
     QTest::newRow("10F206") << "10F206" << uint32_t{0x1FF};
   }
   void oscCalIlegible() {
