@@ -3,6 +3,7 @@
 #include "pg_hex.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -97,13 +98,19 @@ public:
     Pone(dos, true);
     return uno != dos;
   }
-  // Places the bytes; 0, or error 9 when the one-byte layout is too long
-  // for the device. Fills `informe` with the layout taken.
-  uint8_t Coloca(TArea& datos, TDisposicionEeprom18 siAmbigua, TInformeCargaHex& informe) {
+  // Places the bytes; 0, error 9 when the one-byte layout is too long for
+  // the device, or CargaRehusada when the chooser refused an ambiguous
+  // file. Fills `informe` with the layout taken.
+  uint8_t Coloca(TArea& datos, const TEligeDisposicion& elige, TInformeCargaHex& informe) {
     if (!hay_) return 0;
     informe.HayEeprom18 = true;
     informe.EepromAmbigua = Ambigua(datos);
-    const bool dosBytes = informe.EepromAmbigua ? siAmbigua == TDisposicionEeprom18::DosBytes : DosBytes();
+    bool dosBytes = DosBytes();
+    if (informe.EepromAmbigua) {
+      const std::optional<TDisposicionEeprom18> elegida = elige();
+      if (!elegida) return CargaRehusada;
+      dosBytes = *elegida == TDisposicionEeprom18::DosBytes;
+    }
     informe.Disposicion = dosBytes ? TDisposicionEeprom18::DosBytes : TDisposicionEeprom18::UnByte;
     if (!dosBytes && maxOffset_ >= tam_) {
       ContextoError.LineaHex = lineaFuera_;
@@ -176,25 +183,59 @@ public:
 
   uint8_t Registro(const TLineaHex& linea, uint64_t direccion) {
     if (p_.Familia == 18) ee18_.Registro(static_cast<int64_t>(direccion), linea.Longitud);
+    const std::optional<uint16_t> blancoArea = linea.Longitud ? BlancoDelArea(static_cast<int64_t>(direccion))
+                                                              : std::nullopt;
     for (uint8_t i = 0; i < linea.Longitud; ++i) {
       const auto f = static_cast<int64_t>(direccion + i);
-      if (!Byte(f, linea.Datos[i])) {
-        ContextoError.Direccion = static_cast<uint32_t>(f);
-        return static_cast<uint8_t>(MuestraError(ContextoError, ErrHexDireccion));
+      if (Byte(f, linea.Datos[i])) continue;
+      // Past the end of the area the record began in: a byte of its blank
+      // value is the compiler's padding, not data.
+      const uint8_t mascara = static_cast<uint8_t>(f & 1 ? (blancoArea.value_or(0) >> 8) : blancoArea.value_or(0));
+      if (blancoArea && (linea.Datos[i] & mascara) == mascara) {
+        if (descartados_++ == 0) primerDescartado_ = static_cast<uint32_t>(f);
+        continue;
       }
+      ContextoError.Direccion = static_cast<uint32_t>(f);
+      return static_cast<uint8_t>(MuestraError(ContextoError, ErrHexDireccion));
     }
     return 0;
   }
 
-  uint8_t Termina(TDisposicionEeprom18 siAmbigua, TInformeCargaHex& informe) {
-    if (p_.Familia == 10) return SobranteBaseline();
-    if (p_.Familia != 18) return 0;
-    const uint8_t r = ee18_.Coloca(b_.Datos, siAmbigua, informe);
-    if (r == 0 && informe.EepromAmbigua) AnotaEepromAmbigua(informe.Disposicion);
+  uint8_t Termina(const TEligeDisposicion& elige, TInformeCargaHex& informe) {
+    uint8_t r = 0;
+    if (p_.Familia == 10) r = SobranteBaseline();
+    if (p_.Familia == 18) {
+      r = ee18_.Coloca(b_.Datos, elige, informe);
+      if (r == 0 && informe.EepromAmbigua) AnotaEepromAmbigua(informe.Disposicion);
+    }
+    if (r == 0 && descartados_) {
+      char t[32];
+      std::snprintf(t, sizeof t, " %u / %06X", descartados_, primerDescartado_);
+      InterfazOperacion().Log(" " + TextoIdioma("pg_avisos*", "6*") + t);
+    }
     return r;
   }
 
 private:
+  // The blank value (under its mask) of the area that holds file address f,
+  // for the areas whose cells are whole words of the file; none outside
+  // them.
+  std::optional<uint16_t> BlancoDelArea(int64_t f) const {
+    if (p_.Familia == 18) {
+      if (EnRango(f, p_.ProgIni, p_.ProgFin)) return p_.ProgMask;
+      if (p_.IdNum && EnRango(f, p_.IdIni, p_.IdFin)) return p_.IdMask;
+      if (p_.CfgNum && EnRango(f, p_.CfgIni, p_.CfgFin)) return p_.CfgMask;
+      return std::nullopt;
+    }
+    if (p_.Familia != 10 && p_.Familia != 16) return std::nullopt;
+    const int64_t m = f / 2;
+    if (EnRango(m, p_.ProgIni, p_.ProgFin)) return p_.ProgMask;
+    if (p_.IdNum && EnRango(m, p_.IdIni, p_.IdFin)) return p_.IdMask;
+    if (p_.EeTam && EnRango(m, p_.EeIni, p_.EeFin)) return p_.EeMask;
+    if (p_.CfgNum && EnRango(m, p_.CfgIni, p_.CfgFin)) return p_.CfgMask;
+    return std::nullopt;
+  }
+
   // Places (or drops) the byte at file address f; false when the address
   // belongs to no area of the device.
   bool Byte(int64_t f, uint8_t v) {
@@ -288,6 +329,8 @@ private:
   TBuffers& b_;
   TEepromPic18 ee18_;
   std::map<int64_t, TSobrante> sobrante_;
+  unsigned descartados_ = 0;       // blank bytes dropped past the end of an area
+  uint32_t primerDescartado_ = 0;  // the file address of the first
 };
 
 // Restores ArchivoActual, which the messages name, when a load ends.
@@ -325,11 +368,15 @@ bool EjecutivoConDatos() {
 TInformeCargaHex InformeCargaHex;
 
 uint8_t CargaHexTexto(std::string_view texto, TDisposicionEeprom18 siAmbigua) {
+  return CargaHexTexto(texto, [siAmbigua] { return std::optional(siAmbigua); });
+}
+
+uint8_t CargaHexTexto(std::string_view texto, const TEligeDisposicion& elige) {
   InformeCargaHex = TInformeCargaHex{};
   LimpiaBufferB();
   TMapaHex mapa(PicActual, BufArchivo);
   uint8_t r = RecorreHex(texto, [&](const TLineaHex& l, uint64_t d) { return mapa.Registro(l, d); });
-  if (r == 0) r = mapa.Termina(siAmbigua, InformeCargaHex);
+  if (r == 0) r = mapa.Termina(elige, InformeCargaHex);
   // Half a file must not pass for the file: nothing of it stays.
   if (r) {
     LimpiaBuffers(BufArchivo);
@@ -339,6 +386,10 @@ uint8_t CargaHexTexto(std::string_view texto, TDisposicionEeprom18 siAmbigua) {
 }
 
 uint8_t CargaHex(const std::string& archivo, TDisposicionEeprom18 siAmbigua) {
+  return CargaHex(archivo, [siAmbigua] { return std::optional(siAmbigua); });
+}
+
+uint8_t CargaHex(const std::string& archivo, const TEligeDisposicion& elige) {
   TNombreEnCurso nombre(archivo);
   std::string texto;
   if (uint8_t e = LeeArchivoEntero(archivo, texto)) {
@@ -346,7 +397,7 @@ uint8_t CargaHex(const std::string& archivo, TDisposicionEeprom18 siAmbigua) {
     LimpiaBufferB();
     return e;
   }
-  return CargaHexTexto(texto, siAmbigua);
+  return CargaHexTexto(texto, elige);
 }
 
 void GeneraHex() {

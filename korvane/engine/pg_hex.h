@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,15 +42,28 @@ struct TInformeCargaHex {
 };
 extern TInformeCargaHex InformeCargaHex;
 
+// Asked when a PIC18 data EEPROM reads both ways, before its bytes are
+// placed: the layout to take, or nothing to refuse the file (the chooser
+// has told the user why; the load then fails with CargaRehusada).
+using TEligeDisposicion = std::function<std::optional<TDisposicionEeprom18>()>;
+constexpr uint8_t CargaRehusada = 255;
+
 // Loads a HEX file into BufArchivo with the address map of
 // PicActual.Familia. 0 when the whole file was loaded; otherwise the error
 // already reported, and BufArchivo is left blank (nothing of the file).
 // `siAmbigua` is the layout an ambiguous PIC18 data EEPROM takes.
+//
+// Bytes past the end of an area, in a record that begins inside it, that
+// hold the area's blank value (some compilers pad their last record so)
+// are dropped, with one log line for the whole file; any other byte outside
+// every area is error 9.
 uint8_t CargaHex(const std::string& archivo,
                  TDisposicionEeprom18 siAmbigua = TDisposicionEeprom18::DosBytes);
+uint8_t CargaHex(const std::string& archivo, const TEligeDisposicion& elige);
 // The same from the file's text already in memory.
 uint8_t CargaHexTexto(std::string_view texto,
                       TDisposicionEeprom18 siAmbigua = TDisposicionEeprom18::DosBytes);
+uint8_t CargaHexTexto(std::string_view texto, const TEligeDisposicion& elige);
 
 // Writes BufArchivo area by area (blank cells skipped). The old file is
 // replaced only when the whole new one is on disk. 0 when saved.

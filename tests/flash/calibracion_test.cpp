@@ -189,14 +189,16 @@ TEST_P(Calibracion629, UnreadableOscCalIsNotWrittenAsAValue) {
   EXPECT_EQ(otro.Config[7] & 0x3000, 0x2000);  // the band-gap bits are readable
   ASSERT_EQ(ventana.Mensajes.size(), 1u);
   EXPECT_NE(ventana.Mensajes[0].find("OSCCAL"), std::string::npos);
-  // Programming puts the image's own value there once the user says so.
+  // Programming puts the image's own value there: the part has none to
+  // keep, so nobody is asked about it, whatever the answer would be.
   otro.Config[7] &= 0xFF7F;
   ventana.Mensajes.clear();
-  ventana.Respuesta = TRespuesta::Si;
+  ventana.Respuesta = TRespuesta::No;
   BufDispositivo.Prog[0x3FF] = BufArchivo.Prog[0x3FF] = 0x3490;
   EXPECT_EQ(b->Ejecuta(0, ProgramaPic), 0u);
   EXPECT_EQ(otro.Prog[0x3FF], 0x3490);
-  EXPECT_EQ(ventana.Mensajes.size(), 1u);
+  EXPECT_TRUE(ventana.Mensajes.empty());
+  for (const auto& q : ventana.Preguntas) EXPECT_EQ(q.find("3490"), std::string::npos) << q;
   for (const auto& v : otro.Violaciones) ADD_FAILURE() << v;
 }
 

@@ -177,7 +177,9 @@ TEST_P(FlashFwOscCal, AnswerNoProgramsTheChipsOwnOscCal) {
 TEST_P(FlashFwOscCal, CancelWhileProgrammingLosesNoCalibration) {
   if (pic14) BufDispositivo.Config[0] |= 0x3000;
   ventana.Respuesta = TRespuesta::No;
-  ventana.CancelaTras = 20;
+  // The image has no OSCCAL value: before the erase the part's own word is
+  // read, program memory from 0 up to it, one message pump a word.
+  ventana.CancelaTras = 20 + static_cast<int>(DirOsc()) + 1;
   EXPECT_EQ(Ejecuta(0, ProgramaPic), uint32_t{ErrCancelado});
   ventana.CancelaTras = 0;
   ASSERT_EQ(ChipProg(DirOsc()), pic10 ? 0x0FFF : 0x3FFF) << "the cancel came after the OSCCAL word";

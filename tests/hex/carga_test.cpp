@@ -282,6 +282,39 @@ TEST_F(Carga, OutsideTheDevice) {
   }
 }
 
+// A record that begins in an area and runs past its end with the area's
+// blank value (some compilers pad their last record so): the padding is
+// dropped, and one log line for the whole file gives the count and the
+// first address. A byte of any other value there is still refused
+// (OutsideTheDevice).
+TEST_F(Carga, BlankPaddingPastAnAreaIsDropped) {
+  UsaArchivoIdioma(KORVANE_SOURCE_DIR "/korvane/app/LANGUAGES/English.ini");
+  struct Caso {
+    const char* dispositivo;
+    std::vector<std::string> lineas;
+    const char* cuenta;  // the log line's end
+  };
+  const Caso casos[] = {
+      {"18F452", {Registro(RegDatos, 0x7FFE, {0x12, 0x34, 0xFF})}, " 1 / 008000"},
+      {"16F84a", {Registro(RegDatos, 0x07FE, {0x55, 0x30, 0xFF, 0x3F, 0xFF, 0xFF})}, " 4 / 000800"},
+      {"16F84a", {Registro(RegDatos, 0x427E, {0x11, 0x00, 0xFF, 0x00}), Registro(RegDatos, 0x07FE, {0x55, 0x30, 0xFF, 0xFF})},
+       " 4 / 004280"},
+  };
+  for (const auto& c : casos) {
+    Selecciona(c.dispositivo);
+    grabador.Lineas.clear();
+    ASSERT_EQ(CargaHexTexto(Archivo(c.lineas)), 0) << c.dispositivo << " " << c.lineas.front();
+    ASSERT_EQ(grabador.Lineas.size(), 1u) << c.lineas.front();
+    EXPECT_EQ(grabador.Lineas[0], " " + TextoIdioma("pg_avisos*", "6*") + c.cuenta);
+    if (std::string(c.dispositivo) == "18F452") {
+      EXPECT_EQ(BufArchivo.Prog[0x3FFF], 0x3412);
+    } else {
+      EXPECT_EQ(BufArchivo.Prog[0x3FF], 0x3055);
+      if (c.lineas.size() > 1) EXPECT_EQ(BufArchivo.Datos[63], 0x0011);
+    }
+  }
+}
+
 // What a baseline file may carry past its ID words: the backup calibration
 // word, and blank words up to the configuration word.
 TEST_F(Carga, BaselineBackupCalibrationAndBlankWordsLoad) {

@@ -1031,6 +1031,100 @@ private slots:
     for (const auto& v : pic.Violaciones) QFAIL(v.c_str());
   }
 
+  // A code-protected part whose OSCCAL word reads 0 and an image without a
+  // value there: before anything is erased a box says the value would be
+  // lost for good; its default, No (Enter), leaves the part untouched and
+  // the run stops with the message that the value must be put in the file.
+  // Yes erases and programs it without one.
+  void oscCalIlegibleEnLaVentana_data() {
+    QTest::addColumn<bool>("enter");
+    QTest::newRow("Enter") << true;
+    QTest::newRow("Yes") << false;
+  }
+  void oscCalIlegibleEnLaVentana() {
+    QFETCH(bool, enter);
+    PerfilLpt();
+    OpcVDespues = false;
+    // A part of the group no other run here has erased, so that no value
+    // is kept from an earlier erase.
+    TBancoParte banco(enter ? "16F630" : "16F676", enter ? "16F630" : "16F676");
+    TPic14Sim& pic = *banco.parte.Pic14;
+    pic.Config[7] &= 0xFF7F;  // code protection on
+    QVERIFY(pic.Protegido());
+    Imagen(13);
+    BufDispositivo.Prog[0x3FF] = 0x3FFF;
+    // The part's own band-gap bits: no band-gap question.
+    BufDispositivo.Config[0] = static_cast<uint16_t>((BufDispositivo.Config[0] & 0x0FFF) | (pic.Config[7] & 0x3000));
+    BufArchivo = BufDispositivo;
+    const std::vector<uint32_t> antes = banco.parte.Contenido();
+    f->AlPreguntar = nullptr;
+    std::vector<QString> textos;
+    bool porDefectoNo = false;
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja) return;
+      textos.push_back(caja->text());
+      porDefectoNo = caja->defaultButton() == caja->button(QMessageBox::No);
+      if (enter) QTest::keyClick(caja, Qt::Key_Return);
+      else caja->button(QMessageBox::Yes)->click();
+    });
+    t.start(1);
+    Ejecuta(AccProgramar);
+    QCOMPARE(textos.size(), std::size_t{1});
+    QVERIFY2(textos[0].startsWith(QString::fromStdString(TextoIdioma("pg_err*", "58*") + " 03FF")),
+             qPrintable(textos[0]));
+    QVERIFY(textos[0].contains(QString::fromStdString(TextoIdioma("pg_err*", "59*"))));
+    QVERIFY(porDefectoNo);
+    CompruebaReposo(banco.b);
+    for (const auto& v : pic.Violaciones) QFAIL(v.c_str());
+    if (!enter) {
+      QCOMPARE(ResultadoAccion, uint8_t{0});
+      QVERIFY(!pic.Protegido());
+      QCOMPARE(pic.Prog[3], BufDispositivo.Prog[3]);
+      QCOMPARE(pic.Prog[0x3FF], uint16_t{0x3FFF});
+      return;
+    }
+    QVERIFY(ResultadoAccion != 0);
+    QVERIFY(banco.parte.Contenido() == antes);
+    QVERIFY(HayMensaje(TextoIdioma("pg_err*", "60*") + " 03FF"));
+  }
+
+  // A question that nobody answers goes to the log as its box shows it: on
+  // two lines, in either language, both in the window's log and in the
+  // lines it hands on (a batch's standard output).
+  void preguntaEnElLogEnDosLineas_data() {
+    QTest::addColumn<QString>("idioma");
+    QTest::newRow("English") << "English";
+    QTest::newRow("Español") << "Español";
+  }
+  void preguntaEnElLogEnDosLineas() {
+    QFETCH(QString, idioma);
+    UsaArchivoIdioma(KORVANE_SOURCE_DIR "/korvane/app/LANGUAGES/" + idioma.toStdString() + ".ini");
+    PerfilLpt();
+    OpcVDespues = false;
+    TBancoParte banco("12F675", "12F675");
+    TPic14Sim& pic = *banco.parte.Pic14;
+    Imagen(13);
+    BufDispositivo.Prog[0x3FF] = 0x3401;
+    BufArchivo = BufDispositivo;
+    QVERIFY(pic.OscCalFabrica != 0x3401);
+    f->SinEspera = [] { return true; };
+    QStringList entregadas;
+    f->AlLog = [&](const std::string& l) { entregadas << QString::fromStdString(l); };
+    Ejecuta(AccProgramar);
+    QCOMPARE(ResultadoAccion, uint8_t{0});
+    const QString valor = QString::fromStdString(TextoIdioma("pg_err*", "49*")) +
+                          QString("%1").arg(pic.OscCalFabrica, 4, 16, QChar('0')).toUpper();
+    const QString sustituir = QString::fromStdString(TextoIdioma("pg_err*", "50*")) + "3401";
+    for (const QStringList& lineas : {f->memo->toPlainText().split('\n'), entregadas}) {
+      const qsizetype i = lineas.indexOf(valor);
+      QVERIFY2(i >= 0, qPrintable(lineas.join(" | ")));
+      QCOMPARE(lineas.value(i + 1), sustituir);
+    }
+    QCOMPARE(pic.Prog[0x3FF], pic.OscCalFabrica);
+  }
+
   // A read or a verify goes on, with one log line that names both parts and
   // no question.
   void otraParteLeeYVerifica_data() {

@@ -21,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include "CarpetaPrograma.h"
+#include "chips/pic1x_fw.h"
 #include "placa_perfil.h"
 #include "hw/pg_perfil.h"
 #include "pg_idioma.h"
@@ -30,16 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One Intel HEX data record of 14-bit words from word address `palabra`
-// (two bytes a word, low first).
-std::string RegistroHex(const std::vector<uint16_t>& palabras, uint16_t palabra, bool sumaErronea = false) {
-  const uint16_t byte = static_cast<uint16_t>(palabra * 2);
-  std::vector<uint8_t> r = {static_cast<uint8_t>(palabras.size() * 2), static_cast<uint8_t>(byte >> 8),
+// One Intel HEX data record of bytes from the 16-bit load offset `byte`.
+std::string RegistroBytes(const std::vector<uint8_t>& bytes, uint16_t byte, bool sumaErronea = false) {
+  std::vector<uint8_t> r = {static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(byte >> 8),
                             static_cast<uint8_t>(byte), 0};
-  for (uint16_t p : palabras) {
-    r.push_back(p & 0xFF);
-    r.push_back(p >> 8);
-  }
+  r.insert(r.end(), bytes.begin(), bytes.end());
   uint8_t suma = 0;
   for (uint8_t b : r) suma += b;
   r.push_back(static_cast<uint8_t>(-suma + (sumaErronea ? 1 : 0)));
@@ -50,6 +46,17 @@ std::string RegistroHex(const std::vector<uint16_t>& palabras, uint16_t palabra,
     t += dd;
   }
   return t + "\n";
+}
+
+// One Intel HEX data record of 14-bit words from word address `palabra`
+// (two bytes a word, low first).
+std::string RegistroHex(const std::vector<uint16_t>& palabras, uint16_t palabra, bool sumaErronea = false) {
+  std::vector<uint8_t> bytes;
+  for (uint16_t p : palabras) {
+    bytes.push_back(p & 0xFF);
+    bytes.push_back(p >> 8);
+  }
+  return RegistroBytes(bytes, static_cast<uint16_t>(palabra * 2), sumaErronea);
 }
 
 constexpr const char* kFinHex = ":00000001FF\n";
@@ -213,6 +220,24 @@ class TestLoteProceso : public QObject {
     Escribe(programa / "Korvane.ini", "[Parametros]\nPic=" + std::to_string(BuscaPic("PIC16F628A")) +
                                            "\nDev=0\nClosW=" + (closW ? "1" : "0") +
                                            "\nTPH=Placa\nVDurante=1\nPMsgs=0\n");
+  }
+
+  // One run to its end: the result line, the exit status, standard error
+  // and the log (standard output).
+  struct TEjecucion {
+    QString Linea;
+    int Salida = -1;
+    QByteArray Errores, Log;
+  };
+  TEjecucion Ejecuta(const QStringList& argumentos) {
+    auto p = Arranca(argumentos);
+    TEjecucion e;
+    e.Linea = QString::fromUtf8(LineaQue(*p, QProcess::StandardError, e.Errores,
+                                         [](const QByteArray& l) { return l.startsWith("korvane: "); }));
+    e.Salida = Fin(*p);
+    e.Errores += p->readAllStandardError();
+    e.Log = p->readAllStandardOutput();
+    return e;
   }
 
   std::vector<uint32_t> Celdas() {
@@ -498,6 +523,8 @@ private slots:
     QTest::newRow("-P, no file") << QStringList{"-DPIC16F628A", "-P", "-S"} << "" << ""
                                  << incompleta + " -P " + sinArchivo;
     QTest::newRow("-v, no file") << QStringList{"-v", "-S"} << "" << "" << incompleta + " -v " + sinArchivo;
+    // A script whose device variable came out empty.
+    QTest::newRow("-D, no name") << QStringList{"-D", "-P", "-S", "%1"} << "" << "" << incompleta + " -D";
     QTest::newRow("-X before -S") << QStringList{"-X", "-P", "-S", "%1"} << "" << ""
                                   << QString::fromStdString(TextoIdioma("pg_err*", "2*")) + " -X";
     QTest::newRow("damaged Korvane.ini, default profile's port missing")
@@ -634,6 +661,137 @@ private slots:
     QVERIFY2(linea.startsWith("korvane: verify " + otro + " (" + parte + "): failed: "), qPrintable(linea));
     QVERIFY2(linea.contains(QString::fromStdString(TextoIdioma("pg_err*", "14*")) + "002007"), qPrintable(linea));
     QCOMPARE(Fin(*p), 1);
+    QVERIFY(banco->Placa->Errores().empty());
+  }
+
+  // A part whose OSCCAL word cannot be read, unattended: a 14-bit part of
+  // the 12F629 group after a run that code-protected it (it still holds its
+  // factory value, reading 0), a 10F20x whose OSCCAL word and backup copy
+  // are blank. A file without a valid value there stops the run before the
+  // erase, with status 1, the part untouched and the message saying that
+  // the value must be put in the file; a file with one is programmed with
+  // the file's value, without a question.
+  void oscCalIlegible_data() {
+    QTest::addColumn<QString>("parte");
+    QTest::addColumn<uint32_t>("celda");  // the OSCCAL word's address
+    QTest::newRow("12F675") << "12F675" << uint32_t{0x3FF};
+    QTest::newRow("12F629") << "12F629" << uint32_t{0x3FF};
+    QTest::newRow("16F630") << "16F630" << uint32_t{0x3FF};
+    QTest::newRow("16F676") << "16F676" << uint32_t{0x3FF};
+    QTest::newRow("10F200") << "10F200" << uint32_t{0xFF};
+    QTest::newRow("10F202") << "10F202" << uint32_t{0x1FF};
+    QTest::newRow("10F204") << "10F204" << uint32_t{0xFF};
+    QTest::newRow("10F206") << "10F206" << uint32_t{0x1FF};
+  }
+  void oscCalIlegible() {
+    QFETCH(QString, parte);
+    QFETCH(uint32_t, celda);
+    banco = std::make_unique<TPlacaConPerfil>(parte.toStdString());
+    QVERIFY(banco->Guardado);
+    const bool diezF = parte.startsWith("10F");
+    const QString dispositivo = "-DPIC" + parte;
+    const std::string sin = (raiz / "sin.hex").string(), con = (raiz / "con.hex").string();
+    uint32_t valor = 0;
+    if (diezF) {
+      // MOVLW 0x55, MOVWF 0x06, GOTO 0x002; the OSCCAL word MOVLW 0x4A.
+      valor = 0x0C4A;
+      Escribe(sin, HexDe({0x0C55, 0x0026, 0x0A02}));
+      Escribe(con, RegistroHex({0x0C55, 0x0026, 0x0A02}, 0) + RegistroHex({0x0C4A}, static_cast<uint16_t>(celda)) +
+                       kFinHex);
+      banco->Placa->Con([&] {
+        auto& pic = dynamic_cast<TChipFwPic10F&>(banco->Zocalo->Chip()).Pic;
+        pic.Mem[pic.DirOscCal()] = pic.Mem[pic.DirBackup()] = 0x0FFF;
+        return 0;
+      });
+    } else {
+      // The two files of a user's session: MOVLW 0x55 and code protection
+      // on (configuration 0x3144), then the same with the OSCCAL word RETLW
+      // 0xAA and protection off (0x31C4).
+      valor = 0x34AA;
+      Escribe(sin, ":020000040000FA\n:02000000553079\n:02400E0044313B\n:00000001FF\n");
+      Escribe(con, ":020000040000FA\n:02000000553079\n:0207FE00AA341B\n:02400E00C431BB\n:00000001FF\n");
+      const uint32_t fabrica = banco->Programa(celda);
+      QVERIFY(EsValor(fabrica));
+      const TEjecucion protege = Ejecuta({dispositivo, "-P", "-S", QString::fromStdString(sin)});
+      QVERIFY2(protege.Linea.endsWith("): ok"), qPrintable(protege.Linea));
+      QCOMPARE(protege.Salida, 0);
+      QCOMPARE(banco->Programa(celda), fabrica);
+    }
+    const std::vector<uint32_t> antes = Celdas();
+    const auto configAntes = banco->Placa->Con([&] { return banco->Zocalo->PalabraConfig(); });
+    const TEjecucion sinValor = Ejecuta({dispositivo, "-P", "-S", QString::fromStdString(sin)});
+    const QString parada = QString::fromStdString(TextoIdioma("pg_err*", "60*")).trimmed();
+    QVERIFY2(sinValor.Linea.contains(": failed: " + parada), qPrintable(sinValor.Linea));
+    QCOMPARE(sinValor.Salida, 1);
+    QVERIFY2(sinValor.Errores.contains(TextoIdioma("pg_err*", "58*").c_str()), sinValor.Errores.constData());
+    QVERIFY(Celdas() == antes);
+    QVERIFY(banco->Placa->Con([&] { return banco->Zocalo->PalabraConfig(); }) == configAntes);
+
+    const TEjecucion conValor = Ejecuta({dispositivo, "-P", "-S", QString::fromStdString(con)});
+    QVERIFY2(conValor.Linea.endsWith("): ok"), qPrintable(conValor.Linea + "\n" + conValor.Errores));
+    QCOMPARE(conValor.Salida, 0);
+    QCOMPARE(banco->Programa(celda), valor);
+    QCOMPARE(banco->Programa(0), uint32_t{diezF ? 0x0C55u : 0x3055u});
+    QVERIFY(banco->Placa->Errores().empty());
+  }
+  static bool EsValor(uint32_t v) { return (v & 0x3F00) == 0x3400; }
+
+  // A PIC18 file whose data EEPROM reads both as one byte and as two bytes
+  // a location (a compiler's 16-bit values below 256), unattended: nothing
+  // can choose the layout, so the file is refused before anything reaches
+  // the programmer, with status 1 and a message that says how to settle it.
+  void eepromAmbiguaDesatendida() {
+    banco = std::make_unique<TPlacaConPerfil>("18F4550");
+    QVERIFY(banco->Guardado);
+    const std::string hex = (raiz / "amb.hex").string();
+    // org 0xF00000 / de 0x64, 0x00, 0x0A, 0x00
+    Escribe(hex, ":0200000400F00A\n:0400000064000A008E\n:00000001FF\n");
+    const TEjecucion e = Ejecuta({"-DPIC18F4550", "-P", "-S", QString::fromStdString(hex)});
+    const QString texto = QString::fromStdString(TextoIdioma("pg_err*", "61*"));
+    QVERIFY2(e.Linea.startsWith("korvane: program " + QString::fromStdString(hex) + " (18F4550): failed: " + texto),
+             qPrintable(e.Linea));
+    QCOMPARE(e.Salida, 1);
+    QVERIFY2(e.Errores.contains(texto.toUtf8()), e.Errores.constData());
+    QVERIFY(banco->Placa->Recibido().empty());
+    QCOMPARE(banco->Programa(0), uint32_t{0xFFFF});
+  }
+
+  // A compiler's file for the 18F4550 whose last record runs one erased
+  // byte past the 32 KB of flash: the byte is dropped with one log line,
+  // and the file programs and verifies. Any other byte there is still
+  // refused, before anything reaches the programmer.
+  void rellenoTrasElFinal_data() {
+    QTest::addColumn<int>("ultimo");  // the byte at 0x8000
+    QTest::newRow("blank byte") << 0xFF;
+    QTest::newRow("data byte") << 0x12;
+  }
+  void rellenoTrasElFinal() {
+    QFETCH(int, ultimo);
+    banco = std::make_unique<TPlacaConPerfil>("18F4550");
+    QVERIFY(banco->Guardado);
+    const std::string hex = (raiz / "xc8.hex").string();
+    Escribe(hex, std::string(":020000040000FA\n") + RegistroBytes({0xEF, 0x0E}, 0) +
+                     RegistroBytes({0xA4, 0x4E, 0xD7, 0x12, 0x00, static_cast<uint8_t>(ultimo)}, 0x7FFB) + kFinHex);
+    const TEjecucion programa = Ejecuta({"-DPIC18F4550", "-P", "-S", QString::fromStdString(hex)});
+    if (ultimo != 0xFF) {
+      const QString fuera = QString::fromStdString(TextoIdioma("pg_err*", "12*")).trimmed();
+      QVERIFY2(programa.Linea.contains(": failed: ") && programa.Linea.contains(fuera), qPrintable(programa.Linea));
+      QCOMPARE(programa.Salida, 1);
+      QVERIFY(banco->Placa->Recibido().empty());
+      return;
+    }
+    QVERIFY2(programa.Linea.endsWith("(18F4550): ok"), qPrintable(programa.Linea + "\n" + programa.Errores));
+    QCOMPARE(programa.Salida, 0);
+    const QByteArray aviso = QByteArray(" ") + TextoIdioma("pg_avisos*", "6*").c_str() + " 1 / 008000";
+    QVERIFY2(programa.Log.contains(aviso + "\n"), programa.Log.constData());
+    QCOMPARE(programa.Log.count(TextoIdioma("pg_avisos*", "6*").c_str()), qsizetype{1});
+    const TEjecucion verifica = Ejecuta({"-DPIC18F4550", "-V", "-S", QString::fromStdString(hex)});
+    QVERIFY2(verifica.Linea.endsWith("(18F4550): ok"), qPrintable(verifica.Linea));
+    QCOMPARE(verifica.Salida, 0);
+    QCOMPARE(banco->Programa(0), uint32_t{0x0EEF});
+    QCOMPARE(banco->Programa(0x3FFD), uint32_t{0xA4FF});
+    QCOMPARE(banco->Programa(0x3FFE), uint32_t{0xD74E});
+    QCOMPARE(banco->Programa(0x3FFF), uint32_t{0x0012});
     QVERIFY(banco->Placa->Errores().empty());
   }
 

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <cstdio>
 #include <sstream>
+#include <unistd.h>
 
 #include "Acciones.h"
 #include "ColCombo.h"
@@ -288,6 +290,49 @@ private slots:
     QCOMPARE(lote->CargaArchivo(bin), cargado);
     QCOMPARE(d->Preguntas.size(), std::size_t{desatendido ? 0u : 1u});
     QCOMPARE(BufArchivo.Prog[0] == 0x5A, cargado);
+    lote->CierraComoUsuario();
+  }
+
+  // A PIC18 file whose data EEPROM reads both as one byte and as two bytes
+  // a location, loaded by an attended batch: the person there chooses the
+  // layout, and the batch's log (standard output) names the one taken, on
+  // one line.
+  void eepromAmbiguaAtendida_data() {
+    QTest::addColumn<int>("eleccion");
+    QTest::newRow("two bytes a location") << 0;
+    QTest::newRow("one byte a location") << 1;
+  }
+  void eepromAmbiguaAtendida() {
+    QFETCH(int, eleccion);
+    Crea({"-dpic16f628a", "-P", "-S", Hex("e.hex")}, false, [&] { FAcciones->closw->setChecked(false); });
+    QVERIFY(lote->Espera()->isActive());
+    QVERIFY(!lote->Desatendido());
+    w->ListPics->SetItemIndex(BuscaPic("PIC18F4550"));
+    w->ListPicsChange();
+    const std::string hex = (carpeta->raiz / "amb.hex").string();
+    // org 0xF00000 / de 0x64, 0x00, 0x0A, 0x00
+    TCarpetaPrueba::Escribe(hex, ":0200000400F00A\n:0400000064000A008E\n:00000001FF\n");
+    d->Elecciones = {eleccion};
+    // Standard output into a file for the load.
+    std::fflush(stdout);
+    const int salida = dup(STDOUT_FILENO);
+    FILE* captura = std::tmpfile();
+    QVERIFY(salida >= 0 && captura);
+    dup2(fileno(captura), STDOUT_FILENO);
+    const bool cargado = lote->CargaArchivo(hex);
+    std::fflush(stdout);
+    dup2(salida, STDOUT_FILENO);
+    close(salida);
+    std::string log(4096, '\0');
+    std::rewind(captura);
+    log.resize(std::fread(log.data(), 1, log.size(), captura));
+    std::fclose(captura);
+    QVERIFY(cargado);
+    QCOMPARE(d->OpcionesVistas.size(), std::size_t{1});
+    QCOMPARE(log, " " + TextoIdioma("pg_avisos*", "0*") + " " + TextoIdioma("pg_avisos*", eleccion ? "2*" : "1*") + "\n");
+    const std::vector<uint16_t> esperado = eleccion ? std::vector<uint16_t>{0x64, 0x00, 0x0A, 0x00}
+                                                    : std::vector<uint16_t>{0x64, 0x0A, 0xFFFF, 0xFFFF};
+    for (std::size_t k = 0; k < esperado.size(); ++k) QCOMPARE(BufArchivo.Datos[k], esperado[k]);
     lote->CierraComoUsuario();
   }
 

@@ -49,7 +49,17 @@ TLecturaParametros LeeParametros(const std::vector<std::string>& argumentos) {
       const std::string opcion = Mayusculas(arg);
       switch (opcion[1]) {
         case 'A': c.AutoDetecta = 1; break;
-        case 'D': c.Dispositivo = opcion.substr(2); break;
+        case 'D':
+          // A script whose device variable came out empty: the part
+          // selected last is no part the script named.
+          if (opcion.size() == 2) {
+            r.Fallo = TFalloParametros::Incompleta;
+            r.Argumento = arg;
+            BuscaSalir(it + 1, argumentos.end(), c);
+            return r;
+          }
+          c.Dispositivo = opcion.substr(2);
+          break;
         case 'I': c.ForzarHex = 1; break;
         case 'P': c.Accion = 0; accion = arg; break;
         case 'S': c.Salir = 1; break;

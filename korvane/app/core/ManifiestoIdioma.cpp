@@ -9,10 +9,17 @@
 //          (a code-protected 14-bit part reads it as 0); " OSCCAL" follows.
 //   "57*"  a hardware profile file in which no key is recognised: the
 //          defaults are used; the file's path follows.
+//   "58*"  before programming erases a part whose OSCCAL word it keeps:
+//          no value from the part, a kept one or the image; the cell's
+//          address follows; then "59*", the question whether to erase
+//          without it (on a line of its own).
+//   "60*"  the stop after that question's No; the cell's address follows.
+//   "61*"  a run that asks nobody refuses a PIC18 file whose data EEPROM
+//          reads both ways.
 // Keys "40*" to "51*" already carry other messages (serial-port set-up,
 // hardware check, EPROM on the firmware programmer, BIN size question,
 // dsPIC executive question, calibration questions). Still unused numbers
-// of "pg_err*": 5, 19, 20, 21, 24, 27 and 58 on.
+// of "pg_err*": 5, 19, 20, 21, 24, 27 and 62 on.
 #include "ManifiestoIdioma.h"
 
 #include <string>
@@ -71,7 +78,7 @@ std::vector<TClaveIdioma> Construye() {
   // "pg_err*" messages by number.
   for (int k : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 22, 23, 25, 26, 28, 29, 30})
     m.push_back({"pg_err*", numero(k), 0});
-  for (int k = 31; k <= 57; ++k) m.push_back({"pg_err*", numero(k), 0});
+  for (int k = 31; k <= 61; ++k) m.push_back({"pg_err*", numero(k), 0});
   // "pg_port*": why a port could not be used and how to fix it (Linux).
   for (int k = 0; k <= 12; ++k) m.push_back({"pg_port*", numero(k), 0});
   // "pg_enlace*": the firmware programmer's link. "0*".."8*" why its serial
@@ -90,8 +97,10 @@ std::vector<TClaveIdioma> Construye() {
   // text, then the layout taken), "3*" a USB-serial adapter named by a
   // pin-level profile (follows the port's name), "4*" a read of a
   // code-protected part (followed by the protected areas), "5*" the verify
-  // after programming an image that protects the part (the same).
-  for (int k = 0; k <= 5; ++k) m.push_back({"pg_avisos*", numero(k), 0});
+  // after programming an image that protects the part (the same), "6*" the
+  // log line of a HEX file whose blank bytes past the end of an area were
+  // dropped (followed by their count and first address).
+  for (int k = 0; k <= 6; ++k) m.push_back({"pg_avisos*", numero(k), 0});
   // "pg_zocalo*": the identification named another part than the selected
   // one: "0*".."3*" the question before a program or an erase (the names
   // follow "1*" and "2*"), "4*" the stop, "5*" a read or verify that goes

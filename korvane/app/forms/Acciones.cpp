@@ -258,8 +258,17 @@ TRespuesta TFAcciones::PreguntaNo(const std::string& texto) {
 }
 
 void TFAcciones::Log(const std::string& linea) {
-  memo->appendPlainText(Q(linea));
-  if (AlLog) AlLog(linea);
+  // A box's text that reaches the log (a question nobody answers) breaks
+  // its lines with a carriage return: they are lines here too, as in the box.
+  std::size_t inicio = 0;
+  for (;;) {
+    const std::size_t fin = linea.find_first_of("\r\n", inicio);
+    const std::string una = linea.substr(inicio, fin == std::string::npos ? std::string::npos : fin - inicio);
+    memo->appendPlainText(Q(una));
+    if (AlLog) AlLog(una);
+    if (fin == std::string::npos) return;
+    inicio = fin + (linea.compare(fin, 2, "\r\n") == 0 ? 2 : 1);
+  }
 }
 
 void TFAcciones::CambiaUltimaLinea(const std::string& linea) {

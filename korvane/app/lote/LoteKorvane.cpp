@@ -31,10 +31,18 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The batch's log: standard output, line by line.
+void EscribeLog(const std::string& linea) {
+  std::fprintf(stdout, "%s\n", linea.c_str());
+  std::fflush(stdout);
+}
+
 // While the window loads the batch's file, the reader's messages (a bad
 // record, a file that cannot be read) are the batch's to record and show,
 // and its questions (a raw image larger than the part) are the window's to
-// ask: a person there answers them, an unattended batch answers No.
+// ask: a person there answers them, an unattended batch answers No. What
+// the reader logs (the layout it took for a PIC18 data EEPROM, padding it
+// dropped) goes to the batch's log.
 class TCapturaCarga final : public TInterfazOperacion {
 public:
   TCapturaCarga(TLoteKorvane& lote, TFormKorvane& ventana)
@@ -49,9 +57,7 @@ public:
     lote_.Anota(texto);
     return conCancelar ? TRespuesta::Cancelar : TRespuesta::No;
   }
-  void Log(const std::string& linea) override {
-    if (anterior_) anterior_->Log(linea);
-  }
+  void Log(const std::string& linea) override { EscribeLog(linea); }
   void ProcesaMensajes() override {
     if (anterior_) anterior_->ProcesaMensajes();
   }
@@ -103,10 +109,7 @@ void TLoteKorvane::Arranca() {
       if (previo) previo(texto);
       else ventana_.Dialogos().Mensaje(FAcciones, Q(texto));
     };
-    FAcciones->AlLog = [](const std::string& linea) {
-      std::fprintf(stdout, "%s\n", linea.c_str());
-      std::fflush(stdout);
-    };
+    FAcciones->AlLog = EscribeLog;
     FAcciones->AlTerminar = [this] {
       if (!enAccion_) return;
       lote_.FinAccion(ResultadoAccion);

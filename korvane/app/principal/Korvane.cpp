@@ -967,18 +967,21 @@ bool TFormKorvane::CargaArchivo(const std::string& nombre) {
   TAvisosArchivo avisos(*this);
   BufArchivo = BufDispositivo;
   ArchivoActual = nombre;
-  uint8_t r = ClaseDispositivo == ClaseI2C ? CargaArchivoI2C(nombre) : CargaHex(nombre);
   // A PIC18 data EEPROM that reads both ways: the user says which layout
-  // the file was written in, this program's own first.
-  if (r == 0 && ClaseDispositivo != ClaseI2C && InformeCargaHex.EepromAmbigua) {
+  // the file was written in, this program's own first. Where nobody can
+  // answer, either guess may misplace the data: the file is refused, and
+  // the message says how to settle it.
+  const TEligeDisposicion elige = [this]() -> std::optional<TDisposicionEeprom18> {
+    if (dialogos_->NadieEspera()) {
+      Mensaje(TextoIdioma("pg_err*", "61*"));
+      return std::nullopt;
+    }
     const int eleccion = dialogos_->Elige(
         this, Q(TextoIdioma("pg_avisos*", "0*")),
         {Q(TextoIdioma("pg_avisos*", "1*")), Q(TextoIdioma("pg_avisos*", "2*"))});
-    if (eleccion == 1) {
-      BufArchivo = BufDispositivo;
-      r = CargaHex(nombre, TDisposicionEeprom18::UnByte);
-    }
-  }
+    return eleccion == 1 ? TDisposicionEeprom18::UnByte : TDisposicionEeprom18::DosBytes;
+  };
+  const uint8_t r = ClaseDispositivo == ClaseI2C ? CargaArchivoI2C(nombre) : CargaHex(nombre, elige);
   if (r != 0) {
     ArchivoActual = anterior;
     return false;

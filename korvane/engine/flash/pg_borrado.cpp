@@ -1,6 +1,8 @@
 // Bulk erase of the 12-bit and 14-bit flash devices, with the factory
 // calibration values (OSCCAL, backup OSCCAL, band-gap bits) saved before
 // and, for the user's erase, written back after.
+#include <vector>
+
 #include "flash/pg_flash.h"
 #include "flash/pg_flash_comun.h"
 #include "fw/pg_fw.h"
@@ -48,23 +50,17 @@ struct TCalGuardada {
 
 constexpr uint16_t BandGapBorrado = 0x3000;
 
-// A factory OSCCAL word is the instruction that hands the value over:
-// MOVLW k on the 12-bit parts, RETLW k on the 14-bit ones. Anything else
-// is no value: the erased word, or the zeros a code-protected 14-bit part
-// reads from every program word, OSCCAL included.
-bool EsOscCal(uint16_t v) {
-  return PicActual.Familia == 10 ? (v & 0x0F00) == 0x0C00 : (v & 0x3F00) == 0x3400;
-}
+bool HayCalGuardada() { return CalGuardada.Valida && CalGuardada.Indice == IndicePic(); }
 
 // Settles OscCal, OscCalBackup and BandGap as read from the chip with what
 // is kept. False when no OSCCAL value is known: OscCal is then the blank
 // word, so that nothing but blank is written in its place.
 bool GuardaOUsaCalibracion(uint16_t blanco) {
   const uint8_t i = IndicePic();
-  const bool guardada = CalGuardada.Valida && CalGuardada.Indice == i;
+  const bool guardada = HayCalGuardada();
   // The backup copy is there for exactly this.
-  if (!EsOscCal(OscCal) && PicActual.Familia == 10 && EsOscCal(OscCalBackup)) OscCal = OscCalBackup;
-  if (EsOscCal(OscCal)) {
+  if (!EsValorOscCal(OscCal) && PicActual.Familia == 10 && EsValorOscCal(OscCalBackup)) OscCal = OscCalBackup;
+  if (EsValorOscCal(OscCal)) {
     // The kept OSCCAL on the chip again: the same chip. Erased band-gap
     // bits are then those of a run stopped after the OSCCAL word and
     // before the configuration word, not the factory's.
@@ -76,16 +72,18 @@ bool GuardaOUsaCalibracion(uint16_t blanco) {
   if (guardada) {
     OscCal = CalGuardada.OscCal;
     if (BandGap == BandGapBorrado) BandGap = CalGuardada.BandGap;
-    if (!EsOscCal(OscCalBackup)) OscCalBackup = CalGuardada.OscCalBackup;
+    if (!EsValorOscCal(OscCalBackup)) OscCalBackup = CalGuardada.OscCalBackup;
     return true;
   }
   OscCal = blanco;
   return false;
 }
 
-// No OSCCAL value to write back: the user must put in the one noted for
-// the chip.
+// No OSCCAL value to write back after the user's erase: the user must put
+// in the one noted for the chip. Programming has settled this before its
+// erase (CompruebaOscCalAntesDeBorrar).
 void AvisaOscCalIlegible() {
+  if (TipoAccion != 3) return;
   InterfazOperacion().Mensaje(" " + TextoIdioma("pg_err*", "56*") + " OSCCAL");
 }
 
@@ -178,17 +176,24 @@ bool NoRestaurado(const std::string& texto) {
   return true;
 }
 
-bool Borra10F() {
+// The OSCCAL word and its backup copy of a 12-bit part, read right after
+// entering programming mode; each read logged when `anota`.
+void LeeCal10F(uint16_t& osc, uint16_t& backup, bool anota) {
   const TPic& p = PicActual;
-  Log(" " + E("msg1*") + " OSCCAL");
+  if (anota) Log(" " + E("msg1*") + " OSCCAL");
   EntraProgramacion();
   Incrementa(p.ProgFin + 1);
   EnviaComando6(4);
-  OscCal = LeeDato14();
-  Log(" " + E("msg1*") + " Backup_OSCCAL");
+  osc = LeeDato14();
+  if (anota) Log(" " + E("msg1*") + " Backup_OSCCAL");
   Incrementa(p.IdFin - p.ProgFin + 1);
   EnviaComando6(4);
-  OscCalBackup = LeeDato14();
+  backup = LeeDato14();
+}
+
+bool Borra10F() {
+  const TPic& p = PicActual;
+  LeeCal10F(OscCal, OscCalBackup, true);
   const bool conocido = GuardaOUsaCalibracion(0x0FFF);
   if (!conocido) AvisaOscCalIlegible();
 
@@ -209,7 +214,7 @@ bool Borra10F() {
     if (EscribeYLee(OscCal, p.TiempoPgm, true) != OscCal)
       fallo = NoRestaurado(" " + E("Err1*") + " OSCCAL");
   }
-  if (EsOscCal(OscCalBackup)) {
+  if (EsValorOscCal(OscCalBackup)) {
     Log(" " + E("msg3*") + " Backup_OSCCAL");
     SaleProgramacion();
     EntraProgramacion();
@@ -323,7 +328,53 @@ bool Borra14() {
   return ExitoBorrado();
 }
 
+// The part's OSCCAL word (and a 12-bit part's backup copy) read without
+// erasing anything: the firmware programmer's erase command reads them only
+// as it erases. True when the read failed (reported).
+bool LeeOscCalSinBorrar(uint16_t& osc, uint16_t& backup) {
+  const TPic& p = PicActual;
+  const bool diezF = p.Familia == 10;
+  backup = diezF ? 0x0FFF : 0x3FFF;
+  if (!USB_COM) {
+    if (diezF) {
+      LeeCal10F(osc, backup, false);
+    } else {
+      EntraProgramacion();
+      Incrementa(0x3FF);
+      EnviaComando6(4);
+      osc = LeeDato14();
+    }
+    SaleProgramacion();
+    return false;
+  }
+  std::vector<uint16_t> celdas(static_cast<std::size_t>(p.ProgFin) + 1);
+  const uint16_t ultima = static_cast<uint16_t>(DireccionOscCal());
+  if (diezF ? LeeBloque10FFw(celdas.data(), 0, ultima, 0) : LeeBloque14Fw(celdas.data(), 0, ultima, false, 4))
+    return true;
+  osc = celdas[ultima];
+  if (!diezF || EsValorOscCal(osc)) return false;
+  std::vector<uint16_t> id(static_cast<std::size_t>(p.IdFin - p.IdIni) + 2);
+  if (LeeBloque10FFw(id.data(), p.IdIni, p.IdFin, 1)) return true;
+  backup = id.back();
+  return false;
+}
+
 }  // namespace
+
+bool CompruebaOscCalAntesDeBorrar() {
+  const uint32_t dir = DireccionOscCal();
+  if (dir == UINT32_MAX || EsValorOscCal(BufDispositivo.Prog[dir]) || HayCalGuardada()) return false;
+  uint16_t osc = 0, backup = 0;
+  if (LeeOscCalSinBorrar(osc, backup)) return true;
+  if (EsValorOscCal(osc) || (PicActual.Familia == 10 && EsValorOscCal(backup))) return false;
+  // Neither the part nor the image has a value, and a protected part still
+  // holds its own, unreadable, until it is erased: the default leaves the
+  // part untouched.
+  const std::string celda = " " + HexDigitos(dir, 4);
+  if (InterfazOperacion().PreguntaNo(E("58*") + celda + "\r" + E("59*")) == TRespuesta::Si) return false;
+  InterfazOperacion().Mensaje(E("60*") + celda);
+  return true;
+}
 
 void BorraTodo14() {
   EntraProgramacion();

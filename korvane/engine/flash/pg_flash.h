@@ -67,6 +67,13 @@ bool ProgramaZona14(const uint16_t* buffer, uint16_t first, uint16_t last, uint1
 
 bool BorraPic();
 void BorraTodo14();
+// Before programming erases a part whose OSCCAL word it keeps: when the
+// image holds no valid value there, no value is kept from an earlier erase
+// and the part's own cannot be read (blank, or code-protected), the user is
+// asked whether to erase without it; the default (No, and an unattended
+// run's answer) stops with a message that the value must be put in the
+// file, the part untouched. True when programming must stop.
+bool CompruebaOscCalAntesDeBorrar();
 
 // --- 12-bit baseline areas (mode 0 program, 1 ID + backup OSCCAL, 2 configuration)
 

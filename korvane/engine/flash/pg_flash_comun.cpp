@@ -99,6 +99,10 @@ uint32_t DireccionOscCal() {
   return UINT32_MAX;
 }
 
+bool EsValorOscCal(uint16_t valor) {
+  return PicActual.Familia == 10 ? (valor & 0x0F00) == 0x0C00 : (valor & 0x3F00) == 0x3400;
+}
+
 uint8_t CeldasCalConfig() {
   if (EnLista(IndicePic(), {5, 13, 14})) return 2;
   if (EnLista(IndicePic(), {7, 17, 18})) return 1;

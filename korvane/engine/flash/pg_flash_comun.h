@@ -37,6 +37,18 @@ bool FallaEscritura();
 bool EscribeZonaIcsp(const uint16_t* buffer, uint32_t first, uint32_t last, uint16_t blanco,
                      uint8_t carga, uint8_t inicio, uint8_t fin, uint8_t lectura);
 
+// The firmware programmer's block reads, without a log line: 14-bit areas
+// (command '1'; without cargaConfig program or data memory from address 0)
+// and 12-bit areas (command 'L'; mode 1 also brings the backup OSCCAL word
+// into the cell after `last`). True when the transfer failed (reported).
+bool LeeBloque14Fw(uint16_t* buffer, uint16_t first, uint16_t last, bool cargaConfig, uint8_t comandoLectura);
+bool LeeBloque10FFw(uint16_t* buffer, uint16_t first, uint16_t last, uint8_t modo);
+
+// A factory OSCCAL word: the instruction that hands the value over, MOVLW k
+// on the 12-bit parts, RETLW k on the 14-bit ones. Anything else is no
+// value: the erased word, or the zeros a code-protected 14-bit part reads.
+bool EsValorOscCal(uint16_t valor);
+
 // ListPics index of the selected flash device (255 for an EPROM part), and its groups.
 uint8_t IndicePic();
 bool EnLista(uint8_t indice, std::initializer_list<uint8_t> lista);

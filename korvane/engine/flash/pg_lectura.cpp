@@ -67,25 +67,28 @@ bool LeerPic() {
   return fallo;
 }
 
+bool LeeBloque14Fw(uint16_t* buffer, uint16_t first, uint16_t last, bool cargaConfig, uint8_t comandoLectura) {
+  const uint16_t desde = static_cast<uint16_t>(first - PicActual.IdIni);
+  ResetProgramador();
+  SumaXor = 0;
+  TPaquete[0] = '>';
+  TPaquete[1] = '1';
+  TPaquete[2] = static_cast<uint8_t>((last - first) & 0xFF);
+  TPaquete[3] = static_cast<uint8_t>((last - first) >> 8);
+  TPaquete[4] = static_cast<uint8_t>(desde & 0xFF);
+  TPaquete[5] = Zocalo2 ? 1 : 0;
+  TPaquete[6] = comandoLectura;
+  TPaquete[7] = cargaConfig ? 1 : 0;
+  return LeeBloque(buffer, first, last);
+}
+
 bool LeeZona14(uint16_t* buffer, uint16_t first, uint16_t last, const std::string& tipo,
                const std::string& zona, bool cargaConfig, uint8_t comandoLectura, uint16_t) {
   if (last == 0) return false;
   InterfazOperacion().Log(LineaZona(TextosEntorno[16], zona, last - first + 1u, tipo));
   LimpiaPanel();
   const uint16_t desde = static_cast<uint16_t>(first - PicActual.IdIni);
-  if (USB_COM) {
-    ResetProgramador();
-    SumaXor = 0;
-    TPaquete[0] = '>';
-    TPaquete[1] = '1';
-    TPaquete[2] = static_cast<uint8_t>((last - first) & 0xFF);
-    TPaquete[3] = static_cast<uint8_t>((last - first) >> 8);
-    TPaquete[4] = static_cast<uint8_t>(desde & 0xFF);
-    TPaquete[5] = Zocalo2 ? 1 : 0;
-    TPaquete[6] = comandoLectura;
-    TPaquete[7] = cargaConfig ? 1 : 0;
-    return LeeBloque(buffer, first, last);
-  }
+  if (USB_COM) return LeeBloque14Fw(buffer, first, last, cargaConfig, comandoLectura);
   EntraProgramacion();
   if (cargaConfig) {
     EnviaComando6(0);

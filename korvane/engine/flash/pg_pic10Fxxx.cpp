@@ -23,25 +23,29 @@ void Posiciona(uint16_t first, uint8_t modo) {
 
 }  // namespace
 
+bool LeeBloque10FFw(uint16_t* buffer, uint16_t first, uint16_t last, uint8_t modo) {
+  // The backup OSCCAL word comes with the ID words.
+  const uint16_t cuenta = static_cast<uint16_t>(last - first + (modo == 1 ? 1 : 0));
+  ResetProgramador();
+  SumaXor = 0;
+  TPaquete[0] = '>';
+  TPaquete[1] = 'L';
+  TPaquete[2] = static_cast<uint8_t>(cuenta & 0xFF);
+  TPaquete[3] = static_cast<uint8_t>(cuenta >> 8);
+  TPaquete[4] = static_cast<uint8_t>(PicActual.IdIni >> 8);
+  TPaquete[5] = Zocalo2 ? 1 : 0;
+  TPaquete[6] = 0;
+  TPaquete[7] = modo;
+  return LeeBloque(buffer, first, modo == 1 ? last + 1u : last);
+}
+
 bool LeeZona10F(uint16_t* buffer, uint16_t first, uint16_t last, const std::string& zona,
                 uint8_t modo, uint16_t) {
   EntraProgramacion();
   InterfazOperacion().Log(LineaZona(TextosEntorno[16], zona, last - first + 1u, TextosEntorno[22]));
   LimpiaPanel();
   if (USB_COM) {
-    // The backup OSCCAL word comes with the ID words.
-    const uint16_t cuenta = static_cast<uint16_t>(last - first + (modo == 1 ? 1 : 0));
-    ResetProgramador();
-    SumaXor = 0;
-    TPaquete[0] = '>';
-    TPaquete[1] = 'L';
-    TPaquete[2] = static_cast<uint8_t>(cuenta & 0xFF);
-    TPaquete[3] = static_cast<uint8_t>(cuenta >> 8);
-    TPaquete[4] = static_cast<uint8_t>(PicActual.IdIni >> 8);
-    TPaquete[5] = Zocalo2 ? 1 : 0;
-    TPaquete[6] = 0;
-    TPaquete[7] = modo;
-    if (LeeBloque(buffer, first, modo == 1 ? last + 1u : last)) return true;
+    if (LeeBloque10FFw(buffer, first, last, modo)) return true;
     if (modo == 1) OscCalBackup = buffer[4];
     SaleProgramacion();
     return false;

@@ -19,8 +19,15 @@ namespace {
 // The image's calibration cell against the device's saved value: a blank
 // cell takes the saved value; a different one is the user's choice, and
 // any answer but Yes keeps the device's value (also the default answer:
-// Enter never overwrites a factory calibration).
+// Enter never overwrites a factory calibration). Without a value of the
+// device (it read blank or protected, and none was kept) there is nothing
+// of the device's to keep: a valid value of the image goes in as it is,
+// anything else leaves the cell blank (the user chose to go on without one).
 void ResuelveOscCal(uint16_t& celda, uint16_t blanco) {
+  if (!EsValorOscCal(OscCal)) {
+    if (!EsValorOscCal(celda)) celda = blanco;
+    return;
+  }
   if (celda == blanco) celda = OscCal;
   if (celda == OscCal) return;
   const std::string pregunta = TextoIdioma("pg_err*", "49*") + HexDigitos(OscCal, 4) + "\r" +
@@ -58,7 +65,7 @@ void ResuelveCalibracion() {
 
 bool ProgramaPic() {
   CalProgramada = TCalProgramada{};
-  if (BorraPic()) return true;
+  if (CompruebaOscCalAntesDeBorrar() || BorraPic()) return true;
   ResuelveCalibracion();
 
   PonProgreso(0);

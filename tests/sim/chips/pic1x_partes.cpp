@@ -37,13 +37,14 @@ std::optional<TDatosPic14> Datos14(const std::string& n) {
     d.T9Ns = Ms(6); d.T11Ns = Ms(6);
     d.Alcance9Prog = AlcProg; d.Alcance9Config = AlcProg | AlcConfig | AlcId;
     d.MascaraCP = 0x2000; d.MascaraCPD = 0x0100;
-  } else if (n == "12F629" || n == "12F675") {
+  } else if (n == "12F629" || n == "12F675" || n == "16F630" || n == "16F676") {
     // DS41191: OSCCAL RETLW at 0x3FF, band-gap bits 12-13 of 0x2007; the
     // bulk erase clears both (after Load Configuration also the IDs).
     // Command 8 internally timed 3 ms (data 6 ms); command 24 externally
     // timed 2 ms, ended by command 10; bulk erase 6 ms (other sources 9 ms).
     // CP bit 7, CPD bit 8.
-    d.Id = (n == "12F629" ? 0x0F80 : 0x0FC0) | 3; d.Palabras = 1024; d.EeBytes = 128;
+    const uint16_t id = n == "12F629" ? 0x0F80 : n == "12F675" ? 0x0FC0 : n == "16F630" ? 0x10C0 : 0x10E0;
+    d.Id = id | 3; d.Palabras = 1024; d.EeBytes = 128;
     d.OscCal3FF = true; d.BandGap = true;
     d.Comandos = Cmds({0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 24});
     d.Modo8 = TModo8Sim::Interno; d.T8Ns = Ms(3); d.T8DatosNs = Ms(6);
