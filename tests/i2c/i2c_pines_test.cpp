@@ -89,8 +89,24 @@ void PrintTo(const Caso& c, std::ostream* os) { *os << Nombre(testing::TestParam
 INSTANTIATE_TEST_SUITE_P(I2C, IdaYVuelta,
                          testing::Values(Caso{Enlace::Lpt, C01}, Caso{Enlace::Lpt, C16}, Caso{Enlace::Lpt, C256},
                                          Caso{Enlace::Com, C01}, Caso{Enlace::Com, C16}, Caso{Enlace::Com, C256},
-                                         Caso{Enlace::Lpt, C04}, Caso{Enlace::Lpt, C32}),
+                                         Caso{Enlace::Lpt, C04}, Caso{Enlace::Lpt, C32},
+                                         // The largest part: its upper 32 KB need address bit 15.
+                                         Caso{Enlace::Lpt, C512}),
                          Nombre);
+
+// The verify reaches both ends of every part.
+TEST(I2CPines, VerifyFailsAtTheFirstAndTheLastByte) {
+  for (const uint8_t indice : {C01, C02, C04, C08, C16, C32, C64, C128, C256, C512}) {
+    SCOPED_TRACE(Modelo24(indice).Nombre);
+    Pines p(Enlace::Lpt, indice);
+    auto imagen = ImagenI2C(PicActual.ProgTam, indice + 3);
+    imagen.front() = 0x12;
+    imagen.back() = 0x34;  // not blank, so a read that stops short shows too
+    p.chip.Memoria() = imagen;
+    VerificaPrimerYUltimoByte(imagen, [] { return VerificaI2C(); });
+    EXPECT_TRUE(p.chip.Violaciones.empty()) << p.chip.Violaciones.front();
+  }
+}
 
 // The bytes each transfer carried, as the part decoded them.
 std::vector<std::vector<uint8_t>> Bytes(const TEeprom24Sim& chip) {
