@@ -2,6 +2,8 @@
 // an image, verify, read back; and the error paths of every part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "banco_flash.h"
 #include "flash/pg_flash.h"
 #include "hw/pg_port.h"
@@ -162,6 +164,35 @@ TEST_P(Flash14, NoChipFailsTheFirstWord) {
   BufArchivo.Prog[0] = 0x0000;
   EXPECT_EQ(banco->Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
   chip->Violaciones.clear();
+}
+
+// The code-protect erase of the 16F84A and 16F87x groups runs the erase
+// after the setup commands twice, the second time with a 20 ms wait: a
+// part whose erase takes longer than the first pass's 10 ms (their figures
+// differ between sources) is still erased whole, protection included.
+TEST(Flash14Proteccion, ASlowerEraseIsCaughtByTheLongerPass) {
+  constexpr uint64_t ms = 1'000'000;
+  for (const auto& [nombre, indice] : {std::pair{"16F84A", uint8_t{30}}, std::pair{"16F877", uint8_t{44}}}) {
+    SCOPED_TRACE(nombre);
+    TVentanaFlash ventana;
+    auto datos = *Datos14(nombre);
+    datos.TSetupNs = 15 * ms;
+    TPic14Sim chip(datos);
+    chip.Config[7] = 0;
+    std::fill(chip.Prog.begin(), chip.Prog.end(), 0x0000);
+    std::fill(chip.Ee.begin(), chip.Ee.end(), 0x00);
+    ASSERT_TRUE(chip.Protegido());
+    SeleccionaPic(0, indice);
+    TBancoFlash banco(TEnlacePrueba::Lpt, &chip);
+    ASSERT_EQ(banco.Ejecuta(3, BorraPic), 0u);
+    EXPECT_FALSE(chip.Protegido());
+    EXPECT_EQ(std::count(chip.Prog.begin(), chip.Prog.end(), 0x3FFF), std::ptrdiff_t(chip.Prog.size()));
+    EXPECT_EQ(std::count(chip.Ee.begin(), chip.Ee.end(), 0xFF), std::ptrdiff_t(chip.Ee.size()));
+    EXPECT_EQ(chip.Config[7], 0x3FFF);
+    // Only the shorter pass was cut off.
+    for (const auto& v : chip.Violaciones)
+      EXPECT_NE(v.find("during erase after the setup commands"), std::string::npos) << v;
+  }
 }
 
 std::string NombreCaso(const ::testing::TestParamInfo<TParam>& i) {
