@@ -215,8 +215,9 @@ TEST(I2CFw, VerifyFailsAtTheFirstAndTheLastByte) {
     Fw f(indice);
     ASSERT_TRUE(f.abierto);
     auto imagen = ImagenI2C(PicActual.ProgTam, indice + 9);
-    imagen.front() = 0x12;
-    imagen.back() = 0x34;
+    ASSERT_GE(imagen.size(), 2u);
+    imagen[0] = 0x12;
+    imagen[imagen.size() - 1] = 0x34;
     f.placa->Con([&] { f.chip.Eeprom.Memoria() = imagen; return 0; });
     VerificaPrimerYUltimoByte(imagen, [] { return VerificaI2C(); });
     EXPECT_TRUE(f.placa->Errores().empty());

@@ -100,8 +100,9 @@ TEST(I2CPines, VerifyFailsAtTheFirstAndTheLastByte) {
     SCOPED_TRACE(Modelo24(indice).Nombre);
     Pines p(Enlace::Lpt, indice);
     auto imagen = ImagenI2C(PicActual.ProgTam, indice + 3);
-    imagen.front() = 0x12;
-    imagen.back() = 0x34;  // not blank, so a read that stops short shows too
+    ASSERT_GE(imagen.size(), 2u);
+    imagen[0] = 0x12;
+    imagen[imagen.size() - 1] = 0x34;  // not blank, so a read that stops short shows too
     p.chip.Memoria() = imagen;
     VerificaPrimerYUltimoByte(imagen, [] { return VerificaI2C(); });
     EXPECT_TRUE(p.chip.Violaciones.empty()) << p.chip.Violaciones.front();
