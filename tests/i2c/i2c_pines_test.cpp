@@ -180,18 +180,24 @@ TEST(I2CPines, ReadClearsTheWholeDeviceAreaOfTheBuffer) {
     ASSERT_EQ(BufDispositivo.Prog[i], 0xFF) << "cell " << i;
 }
 
+// The read-back after each page write reaches every byte of it: a stuck
+// bit in the first byte of the part, in one inside a page, or in the very
+// last byte of the part stops the write there.
 TEST(I2CPines, StuckBitIsWriteCheckError11) {
-  Pines p(Enlace::Lpt, C02);
-  p.chip.PegaBit(0x23, 2, false);
-  PonImagen(BufDispositivo, std::vector<uint8_t>(256, 0xFF));
-  EXPECT_EQ(ProgramaI2C(), ErrEscritura);
-  EXPECT_EQ(ErrorI2C, 1);
-  EXPECT_EQ(ContextoError.Direccion, 0x23u);
-  EXPECT_EQ(ContextoError.Esperado, 0xFF);
-  EXPECT_EQ(ContextoError.Leido, 0xFB);
-  EXPECT_EQ(p.chip.Escrituras, 5u) << "pages 0x00-0x20 written, then it stops";
-  EXPECT_TRUE(p.chip.BusLibre()) << "the read-back ends with NACK and STOP";
-  EXPECT_EQ(p.ventana.Mensajes.size(), 1u);
+  for (const uint32_t celda : {0x00u, 0x23u, 0xFFu}) {
+    SCOPED_TRACE(celda);
+    Pines p(Enlace::Lpt, C02);
+    p.chip.PegaBit(celda, 2, false);
+    PonImagen(BufDispositivo, std::vector<uint8_t>(256, 0xFF));
+    EXPECT_EQ(ProgramaI2C(), ErrEscritura);
+    EXPECT_EQ(ErrorI2C, 1);
+    EXPECT_EQ(ContextoError.Direccion, celda);
+    EXPECT_EQ(ContextoError.Esperado, 0xFF);
+    EXPECT_EQ(ContextoError.Leido, 0xFB);
+    EXPECT_EQ(p.chip.Escrituras, celda / 8 + 1) << "the pages up to that byte's are written, then it stops";
+    EXPECT_TRUE(p.chip.BusLibre()) << "the read-back ends with NACK and STOP";
+    EXPECT_EQ(p.ventana.Mensajes.size(), 1u);
+  }
 }
 
 TEST(I2CPines, WriteProtectedPartFailsTheFirstPageCheck) {
