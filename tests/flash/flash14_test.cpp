@@ -89,15 +89,23 @@ TEST_P(Flash14, VerifyMismatchReportsAddressExpectedAndRead) {
   EXPECT_EQ(ContextoError.Leido, chip->Prog[a]);
 }
 
+// The check after each write reaches every word: one inside the area, and
+// the last word programmed (the one before the OSCCAL word where the part
+// keeps its own there).
 TEST_P(Flash14, WordThatDoesNotTakeIsError11) {
-  const uint16_t a = 0x40;
-  BufDispositivo.Prog[a] = 0x1551;
-  chip->Pegados.push_back({a, 0x0004, 0x0004});  // bit 2 stuck at 1
-  EXPECT_EQ(banco->Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
-  EXPECT_EQ(ContextoError.Direccion, a);
-  EXPECT_EQ(ContextoError.Esperado, 0x1551);
-  EXPECT_EQ(ContextoError.Leido, 0x1555);
-  EXPECT_FALSE(chip->EnProgramacion());
+  const uint16_t ultima = static_cast<uint16_t>(PicActual.ProgTam - (chip->Datos().OscCal3FF ? 2 : 1));
+  for (const uint16_t a : {uint16_t{0x40}, ultima}) {
+    SCOPED_TRACE(a);
+    chip->PonFabrica();
+    chip->Pegados = {{a, 0x0004, 0x0004}};  // bit 2 stuck at 1
+    ImagenPrueba(caso.Indice, {caso.Config0, caso.Config1});
+    BufDispositivo.Prog[a] = 0x1551;
+    EXPECT_EQ(banco->Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
+    EXPECT_EQ(ContextoError.Direccion, a);
+    EXPECT_EQ(ContextoError.Esperado, 0x1551);
+    EXPECT_EQ(ContextoError.Leido, 0x1555);
+    EXPECT_FALSE(chip->EnProgramacion());
+  }
 }
 
 TEST_P(Flash14, CancelIsError22AndLeavesProgrammingMode) {
