@@ -40,7 +40,7 @@ struct TInyeccion {
   int ErrorTras = 0;           // ... the next read or write fails with this errno
   // What the wrappers saw, so a test knows its failure was reached.
   std::size_t Movidos = 0, Llamadas = 0, Fsyncs = 0, Closes = 0;
-  bool ToggleEintr = false;
+  bool AlternaEintr = false;
 } Inyeccion;
 
 // Whether `fd` is a regular file below the test's folder.
@@ -60,7 +60,7 @@ bool Vigilado(int fd) {
 // errno set for a call that fails.
 ssize_t Permitidos(std::size_t n) {
   ++Inyeccion.Llamadas;
-  if (Inyeccion.Interrumpe && (Inyeccion.ToggleEintr = !Inyeccion.ToggleEintr)) {
+  if (Inyeccion.Interrumpe && (Inyeccion.AlternaEintr = !Inyeccion.AlternaEintr)) {
     errno = EINTR;
     return -1;
   }
