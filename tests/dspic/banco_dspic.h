@@ -137,7 +137,8 @@ public:
 };
 
 // A test image in BufDispositivo: scattered program rows (one with a single
-// instruction, the last row of the part), data EEPROM words with blank rows
+// instruction, one whose instructions have only their upper byte set, the
+// last row of the part), data EEPROM words with blank rows
 // between them, configuration registers within the implemented bits.
 void ImagenPruebaDs(const TModeloDsPic30& modelo);
 // The image's configuration cells as a HEX file leaves them: register 0

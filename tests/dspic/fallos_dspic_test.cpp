@@ -67,6 +67,29 @@ TEST(FallosDs, EraseCheckCatchesTheOtherMaskSet) {
   b.SinFaltas();
 }
 
+// The erase check reaches every register: a part that holds one bit fewer
+// than the selected part in only its first, or only its last, register
+// fails the check there.
+TEST(FallosDs, EraseCheckReachesTheFirstAndTheLastRegister) {
+  for (const uint32_t r : {0u, 6u}) {
+    SCOPED_TRACE(r);
+    TModeloDsPic30 modelo = Modelo30F2010();
+    const uint16_t bits = modelo.Implementados[r];
+    ASSERT_NE(bits, 0);
+    modelo.Implementados[r] = static_cast<uint16_t>(bits & (bits - 1));
+    BancoDs b(Indice30F2010, false, modelo);
+    EXPECT_EQ(BorraDsPic(0), ErrBorrado);
+    EXPECT_EQ(ContextoError.Direccion, 0xF80000u + 2 * r);
+    ASSERT_EQ(b.Ventana().Mensajes.size(), 2u);
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%08X", 0xF80000u + 2 * r);
+    EXPECT_NE(b.Ventana().Mensajes[0].find(texto), std::string::npos) << b.Ventana().Mensajes[0];
+    std::snprintf(texto, sizeof texto, "%06X", modelo.Implementados[r]);
+    EXPECT_NE(b.Ventana().Mensajes[0].find(texto), std::string::npos) << b.Ventana().Mensajes[0];
+    EXPECT_FALSE(b.chip->EnProgramacion);
+  }
+}
+
 TEST(FallosDs, MaskSetsByDevice) {
   for (uint8_t i = 98; i <= 121; ++i) {
     const bool a = i == 98 || i == 106 || i == 107 || i == 109 || i == 110 || i == 112 || i == 113 ||
@@ -110,6 +133,13 @@ TEST_P(VerificaDs, DifferenceIsError16AtItsAddress) {
 INSTANTIATE_TEST_SUITE_P(Areas, VerificaDs,
                          ::testing::Values(TDiferencia{"Program", 0, 0x402, 0x402},
                                            TDiferencia{"UpperByte", 0, 0x403, 0x402},
+                                           // Both ends of program memory and data EEPROM.
+                                           TDiferencia{"ProgramFirst", 0, 0x0000, 0x0000},
+                                           TDiferencia{"ProgramFirstUpperByte", 0, 0x0001, 0x0000},
+                                           TDiferencia{"ProgramLast", 0, 0x1FFE, 0x1FFE},
+                                           TDiferencia{"ProgramLastUpperByte", 0, 0x1FFF, 0x1FFE},
+                                           TDiferencia{"EepromFirst", 1, 0x000, 0x7FFC00},
+                                           TDiferencia{"EepromLast", 1, 0x3FE, 0x7FFFFE},
                                            TDiferencia{"Eeprom", 1, 0x40, 0x7FFC40},
                                            // The seventh register counts too.
                                            TDiferencia{"LastRegister", 4, 24, 0xF8000C},

@@ -60,11 +60,25 @@ TEST_P(FwDsPartes, ProgramsVerifiesAndReadsBack) {
   EXPECT_TRUE(b.Ventana().Mensajes.empty());
   EXPECT_TRUE(b.placa->Errores().empty()) << b.placa->Errores().front();
 
-  // A difference in the image is found at its address.
-  BufArchivo.Datos[0x20] ^= 0x0001;
+  // A difference in the image is found at its address, at both ends of
+  // program memory and data EEPROM too.
   TipoAccion = 2;
-  EXPECT_EQ(VerificaDsPic(false), ErrVerificacion);
-  EXPECT_EQ(ContextoError.Direccion, PicActual.EeIni + 0x20);
+  struct {
+    uint16_t* celda;
+    uint32_t direccion;
+  } diferencias[] = {
+      {&BufArchivo.Datos[0x20], PicActual.EeIni + 0x20u},
+      {&BufArchivo.Prog[0], 0},
+      {&BufArchivo.Prog[PicActual.ProgTam - 1], PicActual.ProgTam - 2},
+      {&BufArchivo.Datos[0], static_cast<uint32_t>(PicActual.EeIni)},
+      {&BufArchivo.Datos[PicActual.EeTam - 2], PicActual.EeIni + PicActual.EeTam - 2u},
+  };
+  for (const auto& d : diferencias) {
+    BufArchivo = imagen;
+    *d.celda ^= 0x0001;
+    EXPECT_EQ(VerificaDsPic(false), ErrVerificacion);
+    EXPECT_EQ(ContextoError.Direccion, d.direccion);
+  }
   if (PicActual.ProgTam > 0x10000) {
     BufArchivo = imagen;
     BufArchivo.Prog[0x10000] ^= 0x0100;

@@ -45,6 +45,9 @@ const TCasoId CasosId[] = {
     {"Mask3FE0_16F877", [] { return Pic14("16F877", 0x09A3); }, 1, true, 44, "16F877"},
     {"Mask3FE0_16F84A", [] { return Pic14("16F84A", 0x0563); }, 1, true, 30, "16F84A"},
     {"Mask3FE0_12F675", [] { return Pic14("12F675", 0x0FC4); }, 1, true, 6, "12F675"},
+    // Revisions 16-31 set bit 4, which is still the revision's, not the part's.
+    {"Mask3FE0_16F877Rev17", [] { return Pic14("16F877", 0x09B1); }, 1, true, 44, "16F877"},
+    {"Mask3FE0_12F675Rev31", [] { return Pic14("12F675", 0x0FDF); }, 1, true, 6, "12F675"},
     {"Whole_16F737", [] { return Pic14("16F877", 0x0BA1); }, 1, true, 24, "16F737"},
     {"Whole_16F747", [] { return Pic14("16F877", 0x0BE1); }, 1, true, 25, "16F747"},
     {"Whole_16F767", [] { return Pic14("16F877", 0x0EA1); }, 1, true, 26, "16F767"},
@@ -52,9 +55,14 @@ const TCasoId CasosId[] = {
     {"Whole_16F737Rev2", [] { return Pic14("16F877", 0x0BA2); }, 1, false, 29, nullptr},
     {"Mask3FF0_16F877A", [] { return Pic14("16F877A", 0x0E25); }, 1, true, 45, "16F877a"},
     {"Mask3FF0_16F818", [] { return Pic14("16F88", 0x04C7); }, 1, true, 33, "16F818"},
+    {"Mask3FF0_16F877ARev15", [] { return Pic14("16F877A", 0x0E2F); }, 1, true, 45, "16F877a"},
+    // Bit 4 of these parts' ID word is the part's: another part.
+    {"Mask3FF0_Bit4IsThePart", [] { return Pic14("16F877A", 0x0E30); }, 1, false, 29, nullptr},
     {"Unknown14", [] { return Pic14("16F877", 0x3A00); }, 1, false, 29, nullptr},
     {"Pic18F452", [] { return std::make_unique<TPic18Sim>(Modelo18F452()); }, 1, true, 52, "18F452"},
     {"Pic18F4550", [] { return std::make_unique<TPic18Sim>(Modelo18F4550()); }, 1, true, 92, "18F4550"},
+    {"Pic18F452Rev17", [] { return Pic18(0x0431); }, 1, true, 52, "18F452"},
+    {"Pic18F452Rev31", [] { return Pic18(0x043F); }, 1, true, 52, "18F452"},
     {"Unknown18", [] { return Pic18(0x0A04); }, 1, false, 29, nullptr},
     {"DsPic30F2010", [] { return std::make_unique<TDsPic30Sim>(Modelo30F2010()); }, 1, true, 98, "30F2010"},
     {"DsPic30F6014", [] { return std::make_unique<TDsPic30Sim>(Modelo30F6014()); }, 1, true, 119, "30F6014"},
@@ -279,6 +287,8 @@ TEST_P(IdentificaFw, NamesThePart) {
 
 INSTANTIATE_TEST_SUITE_P(Familias, IdentificaFw,
                          ::testing::Values(TCasoIdFw{"Pic14", '4', 0x0E23, 45, "16F877a"},
+                                           TCasoIdFw{"Pic14Rev17", '4', 0x09B1, 44, "16F877"},
+                                           TCasoIdFw{"Pic18Rev17", '5', 0x1211, 92, "18F4550"},
                                            TCasoIdFw{"Pic18", '5', 0x1207, 92, "18F4550"},
                                            TCasoIdFw{"DsPic", 'C', 0x0141, 108, "30F4013"}),
                          [](const auto& i) { return std::string(i.param.Nombre); });

@@ -15,6 +15,10 @@ void ImagenPruebaDs(const TModeloDsPic30& modelo) {
   // Row 0 full, row 1 blank, row 2 with one instruction, a run, the last row.
   for (uint32_t i = 0; i < 32; ++i) Pon(2 * i, 0x040000u + i * 0x010203u);
   Pon(0x80 + 0x1E, 0x123456);
+  // Row 3 holds only instructions whose low word is blank: a table of
+  // .pword constants is data all the same.
+  Pon(0xC0 + 0x04, 0x12FFFF);
+  Pon(0xC0 + 0x3E, 0x00FFFF);
   for (uint32_t a = 0x400; a < 0x500; a += 2) Pon(a, (a * 0x9E3779u) & 0xFFFFFF);
   Pon(PicActual.ProgTam - 2, 0xA5A55A);
   if (PicActual.ProgTam > 0x10000) {

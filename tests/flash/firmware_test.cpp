@@ -5,6 +5,7 @@
 #include "banco_flash.h"
 #include "chips/pic1x_fw.h"
 #include "chips/pic1x_partes.h"
+#include "engine/celdas_extremas.h"
 #include "firmware/fw_banco.h"
 #include "flash/pg_flash.h"
 #include "pg_catalogo.h"
@@ -271,6 +272,31 @@ TEST_P(FlashFw, AnImageThatProtectsThePartPassesTheVerifyAfterProgramming) {
   EXPECT_EQ(BufDispositivo.Prog[0x50], 0u);
   for (uint32_t i = 0; i < PicActual.EeTam; ++i)
     ASSERT_EQ(BufDispositivo.Datos[i], caso.ConCpd ? 0u : imagen.Datos[i]) << i;
+}
+
+// The verify over the board reaches both ends of every area: a part that
+// differs from the file in only the first or only the last cell of an area
+// fails there, with the address and both values. The OSCCAL word is the
+// part's own by design; the calibration words are compared as the user
+// asks when "update calibration" is set.
+TEST_P(FlashFw, VerifyFailsAtTheFirstAndTheLastCellOfEveryArea) {
+  const TPic& p = PicActual;
+  BufDispositivo.Prog[0] = static_cast<uint16_t>(0x0A55 & p.ProgMask);
+  if (!(ConOscCal() && DirOsc() == p.ProgTam - 1))
+    BufDispositivo.Prog[p.ProgTam - 1] = static_cast<uint16_t>(0x05AA & p.ProgMask);
+  if (p.EeTam) {
+    BufDispositivo.Datos[0] = 0x5A;
+    BufDispositivo.Datos[p.EeTam - 1] = 0xA5;
+  }
+  BufArchivo = BufDispositivo;
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u);
+  ASSERT_EQ(Ejecuta(1, LeerPic), 0u);
+  BufArchivo = BufDispositivo;
+  Act_Cal = true;
+  auto verifica = [&] { return Ejecuta(2, VerificaPic); };
+  ASSERT_EQ(verifica(), 0u);
+  for (const auto& c : CeldasExtremas())
+    VerificaConCeldaCambiada(c, verifica, ConOscCal() && c.Celda == &BufArchivo.Prog[DirOsc()]);
 }
 
 TEST_P(FlashFw, CancelIsError22) {

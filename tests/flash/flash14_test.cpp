@@ -2,6 +2,8 @@
 // an image, verify, read back; and the error paths of every part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "banco_flash.h"
 #include "flash/pg_flash.h"
 #include "hw/pg_port.h"
@@ -87,15 +89,23 @@ TEST_P(Flash14, VerifyMismatchReportsAddressExpectedAndRead) {
   EXPECT_EQ(ContextoError.Leido, chip->Prog[a]);
 }
 
+// The check after each write reaches every word: one inside the area, and
+// the last word programmed (the one before the OSCCAL word where the part
+// keeps its own there).
 TEST_P(Flash14, WordThatDoesNotTakeIsError11) {
-  const uint16_t a = 0x40;
-  BufDispositivo.Prog[a] = 0x1551;
-  chip->Pegados.push_back({a, 0x0004, 0x0004});  // bit 2 stuck at 1
-  EXPECT_EQ(banco->Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
-  EXPECT_EQ(ContextoError.Direccion, a);
-  EXPECT_EQ(ContextoError.Esperado, 0x1551);
-  EXPECT_EQ(ContextoError.Leido, 0x1555);
-  EXPECT_FALSE(chip->EnProgramacion());
+  const uint16_t ultima = static_cast<uint16_t>(PicActual.ProgTam - (chip->Datos().OscCal3FF ? 2 : 1));
+  for (const uint16_t a : {uint16_t{0x40}, ultima}) {
+    SCOPED_TRACE(a);
+    chip->PonFabrica();
+    chip->Pegados = {{a, 0x0004, 0x0004}};  // bit 2 stuck at 1
+    ImagenPrueba(caso.Indice, {caso.Config0, caso.Config1});
+    BufDispositivo.Prog[a] = 0x1551;
+    EXPECT_EQ(banco->Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
+    EXPECT_EQ(ContextoError.Direccion, a);
+    EXPECT_EQ(ContextoError.Esperado, 0x1551);
+    EXPECT_EQ(ContextoError.Leido, 0x1555);
+    EXPECT_FALSE(chip->EnProgramacion());
+  }
 }
 
 TEST_P(Flash14, CancelIsError22AndLeavesProgrammingMode) {
@@ -162,6 +172,35 @@ TEST_P(Flash14, NoChipFailsTheFirstWord) {
   BufArchivo.Prog[0] = 0x0000;
   EXPECT_EQ(banco->Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
   chip->Violaciones.clear();
+}
+
+// The code-protect erase of the 16F84A and 16F87x groups runs the erase
+// after the setup commands twice, the second time with a 20 ms wait: a
+// part whose erase takes longer than the first pass's 10 ms (their figures
+// differ between sources) is still erased whole, protection included.
+TEST(Flash14Proteccion, ASlowerEraseIsCaughtByTheLongerPass) {
+  constexpr uint64_t ms = 1'000'000;
+  for (const auto& [nombre, indice] : {std::pair{"16F84A", uint8_t{30}}, std::pair{"16F877", uint8_t{44}}}) {
+    SCOPED_TRACE(nombre);
+    TVentanaFlash ventana;
+    auto datos = *Datos14(nombre);
+    datos.TSetupNs = 15 * ms;
+    TPic14Sim chip(datos);
+    chip.Config[7] = 0;
+    std::fill(chip.Prog.begin(), chip.Prog.end(), 0x0000);
+    std::fill(chip.Ee.begin(), chip.Ee.end(), 0x00);
+    ASSERT_TRUE(chip.Protegido());
+    SeleccionaPic(0, indice);
+    TBancoFlash banco(TEnlacePrueba::Lpt, &chip);
+    ASSERT_EQ(banco.Ejecuta(3, BorraPic), 0u);
+    EXPECT_FALSE(chip.Protegido());
+    EXPECT_EQ(std::count(chip.Prog.begin(), chip.Prog.end(), 0x3FFF), std::ptrdiff_t(chip.Prog.size()));
+    EXPECT_EQ(std::count(chip.Ee.begin(), chip.Ee.end(), 0xFF), std::ptrdiff_t(chip.Ee.size()));
+    EXPECT_EQ(chip.Config[7], 0x3FFF);
+    // Only the shorter pass was cut off.
+    for (const auto& v : chip.Violaciones)
+      EXPECT_NE(v.find("during erase after the setup commands"), std::string::npos) << v;
+  }
 }
 
 std::string NombreCaso(const ::testing::TestParamInfo<TParam>& i) {

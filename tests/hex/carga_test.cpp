@@ -225,6 +225,7 @@ TEST_F(Carga, DsPicAreas) {
   Selecciona("30F6014");
   ASSERT_EQ(CargaHexTexto(Archivo({
                 Registro(RegDatos, 0x0000, {0x40, 0x02, 0x04, 0x00}),  // goto 0x240, upper byte 04
+                Extendida(0x0002), Registro(RegDatos, 0xFFFC, {0x11, 0x22, 0x33, 0x00}),  // the last instruction
                 Extendida(0x01F0),
                 Registro(RegDatos, 0x0000, {0x22, 0xC3, 0x00, 0x00}),  // FOSC
                 Registro(RegDatos, 0x0005, {0x80}),                    // FWDT high byte alone
@@ -236,6 +237,8 @@ TEST_F(Carga, DsPicAreas) {
             0);
   EXPECT_EQ(BufArchivo.Prog[0], 0x0240);
   EXPECT_EQ(BufArchivo.Prog[1], 0x0004);
+  EXPECT_EQ(BufArchivo.Prog[PicActual.ProgTam - 2], 0x2211);
+  EXPECT_EQ(BufArchivo.Prog[PicActual.ProgTam - 1], 0x0033);
   EXPECT_EQ(BufArchivo.Config[0], 0xC322);
   EXPECT_EQ(BufArchivo.Config[1], 0x0000);
   EXPECT_EQ(BufArchivo.Config[2], 0xFFFF) << "the two spare cells of a register stay";
@@ -261,6 +264,10 @@ TEST_F(Carga, OutsideTheDevice) {
       {"18F452", {Registro(RegDatos, 0x8000, {1, 2})}},
       {"18F452", {Extendida(0x0040), Registro(RegDatos, 0, {1, 2})}},
       {"30F2011", {Extendida(0x00FF), Registro(RegDatos, 0xF800, {1, 2})}},  // no EEPROM
+      // Program memory of a dsPIC ends at twice its cell count in the file.
+      {"30F2010", {Registro(RegDatos, 0x4000, {1, 2, 3, 0})}, 0x4000},
+      {"30F2010", {Registro(RegDatos, 0x3FFC, {1, 2, 3, 0, 4, 5, 6, 0})}, 0x4000},
+      {"30F6014", {Extendida(0x0003), Registro(RegDatos, 0x0000, {1, 2, 3, 0})}, 0x30000},
       {"24C02", {Registro(RegDatos, 0, {1, 2})}},                     // not a PIC family
       // A 10F202 file opened for a 10F200: words 0x100-0x103 pass for ID
       // words and 0x104 for the backup calibration word; the next word

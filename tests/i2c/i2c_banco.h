@@ -89,6 +89,22 @@ inline void PonImagen(TBuffers& buffers, const std::vector<uint8_t>& imagen) {
   for (std::size_t i = 0; i < imagen.size(); ++i) buffers.Prog[i] = imagen[i];
 }
 
+// Verifies (through `verifica`, which returns the error code) a file that
+// differs from the part, which holds `imagen`, in only its first and then
+// in only its last byte: each fails there, with both values.
+template <typename F>
+void VerificaPrimerYUltimoByte(const std::vector<uint8_t>& imagen, F&& verifica) {
+  for (const uint32_t celda : {uint32_t{0}, static_cast<uint32_t>(imagen.size() - 1)}) {
+    PonImagen(BufArchivo, imagen);
+    BufArchivo.Prog[celda] ^= 0x81;
+    ContextoError = {};
+    EXPECT_EQ(verifica(), ErrVerificacion) << "byte " << celda;
+    EXPECT_EQ(ContextoError.Direccion, celda);
+    EXPECT_EQ(ContextoError.Esperado, imagen[celda] ^ 0x81);
+    EXPECT_EQ(ContextoError.Leido, imagen[celda]);
+  }
+}
+
 inline std::vector<uint8_t> Imagen(const TBuffers& buffers, std::size_t n) {
   std::vector<uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(buffers.Prog[i]);

@@ -208,6 +208,22 @@ TEST(I2CFw, VerifyMismatchIsError16) {
   EXPECT_EQ(ContextoError.Leido, imagen[0x1F0]);
 }
 
+// Over the board too, the verify reaches both ends of every part.
+TEST(I2CFw, VerifyFailsAtTheFirstAndTheLastByte) {
+  for (const uint8_t indice : {C01, C02, C16, C32, C256, C512}) {
+    SCOPED_TRACE(Modelo24(indice).Nombre);
+    Fw f(indice);
+    ASSERT_TRUE(f.abierto);
+    auto imagen = ImagenI2C(PicActual.ProgTam, indice + 9);
+    ASSERT_GE(imagen.size(), 2u);
+    imagen[0] = 0x12;
+    imagen[imagen.size() - 1] = 0x34;
+    f.placa->Con([&] { f.chip.Eeprom.Memoria() = imagen; return 0; });
+    VerificaPrimerYUltimoByte(imagen, [] { return VerificaI2C(); });
+    EXPECT_TRUE(f.placa->Errores().empty());
+  }
+}
+
 TEST(I2CFw, CancelIsError22) {
   Fw f(C64);
   ASSERT_TRUE(f.abierto);

@@ -89,8 +89,25 @@ void PrintTo(const Caso& c, std::ostream* os) { *os << Nombre(testing::TestParam
 INSTANTIATE_TEST_SUITE_P(I2C, IdaYVuelta,
                          testing::Values(Caso{Enlace::Lpt, C01}, Caso{Enlace::Lpt, C16}, Caso{Enlace::Lpt, C256},
                                          Caso{Enlace::Com, C01}, Caso{Enlace::Com, C16}, Caso{Enlace::Com, C256},
-                                         Caso{Enlace::Lpt, C04}, Caso{Enlace::Lpt, C32}),
+                                         Caso{Enlace::Lpt, C04}, Caso{Enlace::Lpt, C32},
+                                         // The largest part: its upper 32 KB need address bit 15.
+                                         Caso{Enlace::Lpt, C512}),
                          Nombre);
+
+// The verify reaches both ends of every part.
+TEST(I2CPines, VerifyFailsAtTheFirstAndTheLastByte) {
+  for (const uint8_t indice : {C01, C02, C04, C08, C16, C32, C64, C128, C256, C512}) {
+    SCOPED_TRACE(Modelo24(indice).Nombre);
+    Pines p(Enlace::Lpt, indice);
+    auto imagen = ImagenI2C(PicActual.ProgTam, indice + 3);
+    ASSERT_GE(imagen.size(), 2u);
+    imagen[0] = 0x12;
+    imagen[imagen.size() - 1] = 0x34;  // not blank, so a read that stops short shows too
+    p.chip.Memoria() = imagen;
+    VerificaPrimerYUltimoByte(imagen, [] { return VerificaI2C(); });
+    EXPECT_TRUE(p.chip.Violaciones.empty()) << p.chip.Violaciones.front();
+  }
+}
 
 // The bytes each transfer carried, as the part decoded them.
 std::vector<std::vector<uint8_t>> Bytes(const TEeprom24Sim& chip) {
@@ -163,18 +180,24 @@ TEST(I2CPines, ReadClearsTheWholeDeviceAreaOfTheBuffer) {
     ASSERT_EQ(BufDispositivo.Prog[i], 0xFF) << "cell " << i;
 }
 
+// The read-back after each page write reaches every byte of it: a stuck
+// bit in the first byte of the part, in one inside a page, or in the very
+// last byte of the part stops the write there.
 TEST(I2CPines, StuckBitIsWriteCheckError11) {
-  Pines p(Enlace::Lpt, C02);
-  p.chip.PegaBit(0x23, 2, false);
-  PonImagen(BufDispositivo, std::vector<uint8_t>(256, 0xFF));
-  EXPECT_EQ(ProgramaI2C(), ErrEscritura);
-  EXPECT_EQ(ErrorI2C, 1);
-  EXPECT_EQ(ContextoError.Direccion, 0x23u);
-  EXPECT_EQ(ContextoError.Esperado, 0xFF);
-  EXPECT_EQ(ContextoError.Leido, 0xFB);
-  EXPECT_EQ(p.chip.Escrituras, 5u) << "pages 0x00-0x20 written, then it stops";
-  EXPECT_TRUE(p.chip.BusLibre()) << "the read-back ends with NACK and STOP";
-  EXPECT_EQ(p.ventana.Mensajes.size(), 1u);
+  for (const uint32_t celda : {0x00u, 0x23u, 0xFFu}) {
+    SCOPED_TRACE(celda);
+    Pines p(Enlace::Lpt, C02);
+    p.chip.PegaBit(celda, 2, false);
+    PonImagen(BufDispositivo, std::vector<uint8_t>(256, 0xFF));
+    EXPECT_EQ(ProgramaI2C(), ErrEscritura);
+    EXPECT_EQ(ErrorI2C, 1);
+    EXPECT_EQ(ContextoError.Direccion, celda);
+    EXPECT_EQ(ContextoError.Esperado, 0xFF);
+    EXPECT_EQ(ContextoError.Leido, 0xFB);
+    EXPECT_EQ(p.chip.Escrituras, celda / 8 + 1) << "the pages up to that byte's are written, then it stops";
+    EXPECT_TRUE(p.chip.BusLibre()) << "the read-back ends with NACK and STOP";
+    EXPECT_EQ(p.ventana.Mensajes.size(), 1u);
+  }
 }
 
 TEST(I2CPines, WriteProtectedPartFailsTheFirstPageCheck) {

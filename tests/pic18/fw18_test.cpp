@@ -2,6 +2,7 @@
 // pseudo-terminal with a simulated 18F452 or 18F4550 in its socket.
 
 #include "banco_pic18.h"
+#include "engine/celdas_extremas.h"
 #include "flash/pg_flash.h"
 #include "chips/pic18_fw.h"
 
@@ -63,6 +64,23 @@ TEST_P(Fw18, ProgramsVerifiesAndReadsBack) {
   EsperaLeidoIgual(imagen);
   EXPECT_TRUE(placa->Errores().empty());
   EXPECT_TRUE(ventana.Mensajes.empty());
+}
+
+// Over the board too, the verify reaches both ends of every area.
+TEST_P(Fw18, VerifyFailsAtTheFirstAndTheLastCellOfEveryArea) {
+  ImagenPrueba18(memoria->Modelo());
+  if (PicActual.EeTam) {
+    BufDispositivo.Datos[0] = 0x5A;
+    BufDispositivo.Datos[PicActual.EeTam - 1] = 0xA5;
+  }
+  const TBuffers imagen = BufDispositivo;
+  ASSERT_FALSE(ProgramaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  BufArchivo = imagen;
+  TipoAccion = 2;
+  auto verifica = [] { return VerificaPic() ? (ContextoError.Codigo ? ContextoError.Codigo : 255u) : 0u; };
+  ASSERT_EQ(verifica(), 0u);
+  for (const auto& c : CeldasExtremas()) VerificaConCeldaCambiada(c, verifica);
+  EXPECT_TRUE(placa->Errores().empty());
 }
 
 // Through the board as on the pin-level link: a protected part reads as

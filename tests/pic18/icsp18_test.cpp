@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "banco_pic18.h"
+#include "engine/celdas_extremas.h"
 #include "pg_proteccion.h"
 
 namespace {
@@ -184,6 +185,26 @@ TEST_P(Icsp18, ConfigurationIsWrittenCellsZeroToFourThenSixThenFive) {
   EXPECT_EQ(b.chip->BytesConfig, orden);
   for (uint32_t c = 0; c < 7; ++c) EXPECT_EQ(b.chip->Memoria.PalabraConfig(c), BufDispositivo.Config[c]);
   EXPECT_EQ(ProgresoFw.Posicion, PicActual.CfgNum);
+}
+
+// The verify reaches both ends of every area: a part that differs from the
+// file in only the first or only the last cell of its program, ID,
+// configuration or data EEPROM area fails there, with both values.
+TEST_P(Icsp18, VerifyFailsAtTheFirstAndTheLastCellOfEveryArea) {
+  Banco18 b(GetParam().Indice, GetParam().Com);
+  ImagenPrueba18(b.chip->Memoria.Modelo());
+  if (PicActual.EeTam) {
+    BufDispositivo.Datos[0] = 0x5A;
+    BufDispositivo.Datos[PicActual.EeTam - 1] = 0xA5;
+  }
+  const TBuffers imagen = BufDispositivo;
+  ASSERT_FALSE(ProgramaPic()) << ContextoError.Codigo << " at " << std::hex << ContextoError.Direccion;
+  BufArchivo = imagen;
+  TipoAccion = 2;
+  auto verifica = [] { return VerificaPic() ? (ContextoError.Codigo ? ContextoError.Codigo : 255u) : 0u; };
+  ASSERT_EQ(verifica(), 0u);
+  for (const auto& c : CeldasExtremas()) VerificaConCeldaCambiada(c, verifica);
+  b.SinFaltas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Partes, Icsp18, ::testing::ValuesIn(Casos),

@@ -1,6 +1,7 @@
 #include "pic1x_flash14.h"
 
 #include <algorithm>
+#include <cstdio>
 
 TPic14Sim::TPic14Sim(TDatosPic14 datos) : d_(std::move(datos)) {
   Prog.assign(d_.Palabras, 0x3FFF);
@@ -142,9 +143,16 @@ TFaseSim TPic14Sim::Comando(uint8_t comando, uint64_t t) {
     }
     case 8: {
       if (setup == 2) {
-        // Bulk erase after the two setup commands: with the counter in
-        // configuration space it also clears the configuration word and
-        // with it the code protection.
+        // Bulk erase after the two setup commands: with the counter on the
+        // configuration word it also clears that word and with it the code
+        // protection. The data sheets give that sequence at 0x2007 only;
+        // anywhere else in configuration space the part does nothing here.
+        if (EnConfig() && pc_ != 0x2007) {
+          char donde[8];
+          std::snprintf(donde, sizeof donde, "%04X", pc_);
+          Viola(t, std::string("erase after the setup commands at 0x") + donde + ", not at 0x2007");
+          return TFaseSim::SinDatos;
+        }
         const uint8_t alc = EnConfig() ? uint8_t(AlcProg | AlcConfig | AlcId | AlcDatos)
                                        : (cargaDatos_ ? uint8_t(AlcDatos) : uint8_t(AlcProg));
         Temporizada(t, d_.TSetupNs, "erase after the setup commands", [this, alc] { Borra(alc); });
