@@ -137,6 +137,13 @@ private:
   // stop packet; with reabrir a closed firmware link is reopened quietly
   // for it) and closes the link.
   void SueltaEnlace(bool reabrir);
+  // A pin-level port let go: every line at rest, Vdd off, then the end
+  // levels, on the registers the lines were driven on.
+  void ReposaLineas();
+  // Moves a line to another register or bit, or stops using one, while the
+  // window drives the lines: they rest (Vpp and Vdd off) where they were
+  // driven before the change and where the window shows them after it.
+  void CambiaCableado(const std::function<void()>& cambio);
   bool Firmware() const;
   bool Bloqueado() const;
   TPruebas Pruebas() const;
