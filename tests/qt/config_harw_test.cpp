@@ -551,7 +551,14 @@ private slots:
     banco->Adaptador.Cambios.clear();
     Elige(f->MasAddr[1], 1);
     QCOMPARE(f->Mas[lpClock]->text(), QString("+2"));
+    // The clock rests on the data register it left (inverted: bit set),
+    // and no later write moves that bit.
+    const std::size_t desde = banco->Puerto.Escrituras.size();
+    QCOMPARE(banco->Puerto.Registro(0x378) & Bit_Clock, int{Bit_Clock});
     f->Tests[1]->click();  // clock high
+    for (std::size_t i = desde; i < banco->Puerto.Escrituras.size(); ++i)
+      if (banco->Puerto.Escrituras[i].direccion == 0x378)
+        QCOMPARE(banco->Puerto.Escrituras[i].valor & Bit_Clock, int{Bit_Clock});
     for (const auto& c : banco->Adaptador.Cambios) QVERIFY(!c.lineas.Vpp);
     const TLineasSim l = banco->Adaptador.Lineas();
     QVERIFY(l.Clock);
