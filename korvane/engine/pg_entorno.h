@@ -29,6 +29,12 @@ public:
   virtual TRespuesta PreguntaNo(const std::string& texto) { return Pregunta(texto, false); }
   // One line appended to the operation log.
   virtual void Log(const std::string& linea) { (void)linea; }
+  // A message box whose text the operation log keeps as well (why a run
+  // stopped, after the box has gone): the log gets it once.
+  virtual void MensajeYLog(const std::string& texto) {
+    Mensaje(texto);
+    Log(texto);
+  }
   // Replaces the last line of the operation log (running counters).
   virtual void CambiaUltimaLinea(const std::string& linea) { Log(linea); }
   virtual void Progreso(uint32_t posicion, uint32_t maximo) { (void)posicion; (void)maximo; }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/ppdev.h>
 #include <map>
@@ -228,11 +229,26 @@ TEST_F(Backends, FailedModemIoctlIsAFailureNamingTheCall) {
 }
 
 TEST_F(Backends, SerialOpenFailuresSayHowToFixThem) {
-  sistema.FalloAbre = EACCES;
-  EXPECT_FALSE(Abre(0x2F8));
-  ASSERT_EQ(ventana.Mensajes.size(), 1u);
-  EXPECT_NE(ventana.Mensajes[0].find("/dev/ttyS1"), std::string::npos);
-  EXPECT_NE(ventana.Mensajes[0].find("dialout"), std::string::npos);
+  struct {
+    int errorAbre;
+    unsigned long falla;
+    const char* debeDecir;
+  } casos[] = {
+      {EACCES, 0, "dialout"},
+      {ENOENT, 0, "plug the adapter in and check the port the profile names"},
+      {0, TIOCEXCL, "no modem-control lines"},
+  };
+  for (const auto& c : casos) {
+    LiberaPuertosES();
+    sistema.FalloAbre = c.errorAbre;
+    sistema.Fallos.clear();
+    if (c.falla) sistema.Fallos[c.falla] = ENOTTY;
+    ventana.Mensajes.clear();
+    EXPECT_FALSE(Abre(0x2F8));
+    ASSERT_EQ(ventana.Mensajes.size(), 1u);
+    EXPECT_NE(ventana.Mensajes[0].find("/dev/ttyS1"), std::string::npos);
+    EXPECT_NE(ventana.Mensajes[0].find(c.debeDecir), std::string::npos) << ventana.Mensajes[0];
+  }
 }
 
 TEST_F(Backends, ProfileMayNameItsOwnNode) {
@@ -316,6 +332,9 @@ TEST(Pty, PinLevelSerialOpenOnARealTerminal) {
   ASSERT_EQ(ventana.Mensajes.size(), 1u);
   EXPECT_NE(ventana.Mensajes[0].find("TIOCMB"), std::string::npos) << ventana.Mensajes[0];
   EXPECT_NE(ventana.Mensajes[0].find(nombre), std::string::npos);
+  // What to do about it, not the system's bare reason.
+  EXPECT_NE(ventana.Mensajes[0].find("choose a real serial port"), std::string::npos) << ventana.Mensajes[0];
+  EXPECT_EQ(ventana.Mensajes[0].find(std::strerror(ENOTTY)), std::string::npos) << ventana.Mensajes[0];
   CierraPuerto(false);
   NodoPuerto.clear();
   close(esclavo);

@@ -458,6 +458,117 @@ private slots:
     QVERIFY(!PuertoAbierto());
   }
 
+  // Whenever the window lets go of a parallel port, or moves or drops a
+  // line it drives, the adapter is left unpowered: Vdd and Vpp off. Where
+  // the port is let go the end levels follow (here the clock's, high).
+  // The adapter keeps the wiring of the shipped profile whatever the
+  // window does, as a real one would; a program that starts with another
+  // link has its shadows at 0.
+  void soltarElPuertoApagaElAdaptador_data() {
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<bool>("fin");  // the end levels were set
+    QTest::newRow("lock") << "lock" << true;
+    QTest::newRow("COM") << "COM" << true;
+    QTest::newRow("USB-232") << "USB-232" << true;
+    QTest::newRow("LPT2") << "LPT2" << true;
+    QTest::newRow("firmware profile") << "profile" << true;
+    QTest::newRow("Ok") << "Ok" << true;
+    QTest::newRow("Cancel") << "Cancel" << true;
+    QTest::newRow("Vdd to +2, Cancel") << "Vdd +2, Cancel" << true;
+    QTest::newRow("Vdd to +2") << "Vdd +2" << false;
+    QTest::newRow("Vdd to bit 6") << "Vdd bit 6" << false;
+    QTest::newRow("Usar Vdd cleared") << "no Vdd" << false;
+  }
+  void soltarElPuertoApagaElAdaptador() {
+    QFETCH(QString, accion);
+    QFETCH(bool, fin);
+    PerfilFirmware("/dev/korvane-no-such-tty");
+    Perfil("Prueba", 0x378);
+    DEF_BIT_CLOCK = true;
+    QVERIFY(GuardaPerfilHardware("Prueba"));
+    banco->Adaptador.Cableado = TCableadoSim::DelPerfil();
+    SombraBase = SombraOtro = 0;
+    Abre();
+    Desbloquea();
+    QVERIFY(!banco->Adaptador.Lineas().Vdd);
+    f->Tests[4]->click();  // Vdd
+    f->Tests[2]->click();  // Vpp
+    QVERIFY(banco->Adaptador.Lineas().Vdd);
+    QVERIFY(banco->Adaptador.Lineas().Vpp);
+    if (accion == "lock") f->Block->click();
+    else if (accion == "COM") f->COM->click();
+    else if (accion == "USB-232") f->RUSB_COM->click();
+    else if (accion == "LPT2") Elige(f->SelPORT, 1);
+    else if (accion == "Ok") f->Ok->click();
+    else if (accion == "Cancel") f->Cancelar->click();
+    else if (accion == "Vdd bit 6") Elige(f->SelBits[lpVdd], 6);
+    else if (accion == "no Vdd") f->UsVdd->click();
+    else if (accion.startsWith("Vdd +2")) Elige(f->MasAddr[4], 1);
+    if (accion == "Vdd +2, Cancel") f->Cancelar->click();
+    if (accion == "profile") {
+      QList<QListWidgetItem*> placa = f->ListaHarw->findItems("Placa", Qt::MatchExactly);
+      QCOMPARE(placa.size(), 1);
+      f->ListaHarw->setCurrentItem(placa[0]);
+      emit f->ListaHarw->itemClicked(placa[0]);
+      QVERIFY(USB_COM);
+    }
+    const TLineasSim l = banco->Adaptador.Lineas();
+    QVERIFY(!l.Vdd);
+    QVERIFY(!l.Vpp);
+    QCOMPARE(l.Clock, fin);
+    // The window shows the lines as they are.
+    if (f->isVisible()) {
+      QVERIFY(!f->Tests[2]->isChecked());
+      QVERIFY(!f->Tests[4]->isChecked());
+    }
+    if (accion == "Vdd +2, Cancel") QCOMPARE(AddrVdd, uint16_t{0x378});
+  }
+
+  // A line moved to the other register by its chooser while the lines are
+  // driven: the line rests where it was, and every later write of every
+  // line lands on the register the window shows. The adapter is wired as
+  // the window shows after the move (the clock on AutLF), with Vpp on the
+  // control register (Select) or in the data register.
+  void registroCambiadoEscribeDondeSeMuestra_data() {
+    QTest::addColumn<bool>("vppEnControl");
+    QTest::newRow("Vpp on Select") << true;
+    QTest::newRow("shipped wiring") << false;
+  }
+  void registroCambiadoEscribeDondeSeMuestra() {
+    QFETCH(bool, vppEnControl);
+    if (vppEnControl) {
+      AddrV = 0x37A;
+      Bit_Vpp = 8;
+      QVERIFY(GuardaPerfilHardware("Prueba"));
+    }
+    banco->Adaptador.Cableado = TCableadoSim::DelPerfil();
+    banco->Adaptador.Cableado.AddrC = 0x37A;
+    SombraBase = SombraOtro = 0;
+    Abre();
+    Desbloquea();
+    f->Tests[4]->click();  // Vdd
+    QVERIFY(banco->Adaptador.Lineas().Vdd);
+    banco->Adaptador.Cambios.clear();
+    Elige(f->MasAddr[1], 1);
+    QCOMPARE(f->Mas[lpClock]->text(), QString("+2"));
+    // The clock rests on the data register it left (inverted: bit set),
+    // and no later write moves that bit.
+    const std::size_t desde = banco->Puerto.Escrituras.size();
+    QCOMPARE(banco->Puerto.Registro(0x378) & Bit_Clock, int{Bit_Clock});
+    f->Tests[1]->click();  // clock high
+    for (std::size_t i = desde; i < banco->Puerto.Escrituras.size(); ++i)
+      if (banco->Puerto.Escrituras[i].direccion == 0x378)
+        QCOMPARE(banco->Puerto.Escrituras[i].valor & Bit_Clock, int{Bit_Clock});
+    for (const auto& c : banco->Adaptador.Cambios) QVERIFY(!c.lineas.Vpp);
+    const TLineasSim l = banco->Adaptador.Lineas();
+    QVERIFY(l.Clock);
+    QVERIFY(!l.Vpp);
+    QCOMPARE(l.Vdd, f->Tests[4]->isChecked());
+    f->TimerTimer();
+    QCOMPARE(Estado(*f, lpClock), TLed::Encendido);
+    QCOMPARE(Estado(*f, lpVpp), TLed::Apagado);
+  }
+
   // Save As checks the name before anything is written.
   void nombres_data() {
     QTest::addColumn<QString>("escrito");

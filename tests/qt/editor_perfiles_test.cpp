@@ -27,6 +27,44 @@
 #include "sim_banco.h"
 #include "ventana_comun.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A folder that refuses every write while it lives, as an installed
+// program folder does, also to root (whom permissions do not stop): a
+// read-only bind mount in a mount namespace of the test's own, where that
+// is allowed; for any other user, permissions.
+class TSoloLectura {
+public:
+  explicit TSoloLectura(const fs::path& carpeta) : carpeta_(carpeta) {
+    if (geteuid() != 0) {
+      for (const fs::path& p : {carpeta_, carpeta_ / "Hardware"}) chmod(p.c_str(), 0555);
+      listo_ = true;
+      return;
+    }
+    montado_ = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(carpeta_.c_str(), carpeta_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    listo_ = montado_ &&
+             mount(nullptr, carpeta_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  }
+  ~TSoloLectura() {
+    if (montado_) umount2(carpeta_.c_str(), MNT_DETACH);
+    if (geteuid() != 0)
+      for (const fs::path& p : {carpeta_, carpeta_ / "Hardware"}) chmod(p.c_str(), 0755);
+  }
+  bool Listo() const { return listo_; }
+
+private:
+  fs::path carpeta_;
+  bool montado_ = false;
+  bool listo_ = false;
+};
+
+}  // namespace
+
 class TestEditorPerfiles : public QObject {
   Q_OBJECT
 
@@ -130,6 +168,64 @@ private slots:
     w->SLeer->click();
     QVERIFY2(ResultadoAccion == 0, mensajes.empty() ? "" : mensajes.back().c_str());
     for (uint32_t a = 0; a < PicActual.ProgTam; ++a) QCOMPARE(BufDispositivo.Prog[a], chip.Prog[a]);
+  }
+  // An installed program folder that cannot be written: a shipped profile
+  // deleted in the editor is gone from its list and cannot be loaded, and
+  // stays gone after a restart (it is not copied back).
+  void perfilDeFabricaBorradoSigueBorrado() {
+    w.reset();
+    carpeta.reset();
+    carpeta = std::make_unique<TCarpetaPrueba>(true);
+    QVERIFY(fs::exists(carpeta->programa / "Hardware" / "JDM.prf"));
+    TSoloLectura soloLectura(carpeta->programa);
+    if (!soloLectura.Listo()) QSKIP("this machine cannot make a folder read-only for the test");
+    QVERIFY(!EsEscribible((carpeta->programa / "Hardware" / "JDM.prf").string()));
+    Crea();
+    const auto lista = [&] {
+      QStringList nombres;
+      d->AlModal = [&](QDialog& dlg) {
+        auto* editor = qobject_cast<TFConfigHarw*>(&dlg);
+        if (!editor) return int(QDialog::Rejected);
+        editor->show();
+        for (int i = 0; i < editor->ListaHarw->count(); ++i) nombres << editor->ListaHarw->item(i)->text();
+        editor->Cancelar->click();
+        return int(QDialog::Rejected);
+      };
+      w->MConfHard->trigger();
+      return nombres;
+    };
+    QVERIFY(lista().contains("JDM"));
+    d->Respuesta = true;
+    d->AlModal = [&](QDialog& dlg) {
+      auto* editor = qobject_cast<TFConfigHarw*>(&dlg);
+      if (!editor) return int(QDialog::Rejected);
+      editor->show();
+      const QList<QListWidgetItem*> jdm = editor->ListaHarw->findItems("JDM", Qt::MatchExactly);
+      if (jdm.size() != 1) return int(QDialog::Rejected);
+      editor->ListaHarw->setCurrentItem(jdm[0]);
+      emit editor->ListaHarw->itemClicked(jdm[0]);
+      editor->Eliminar->click();
+      editor->Ok->click();
+      return int(QDialog::Accepted);
+    };
+    w->MConfHard->trigger();
+    QVERIFY2(d->Mensajes.empty(), d->Mensajes.empty() ? "" : qPrintable(d->Mensajes.back()));
+    QVERIFY(!lista().contains("JDM"));
+    QVERIFY(!LeePerfilHardware("JDM"));
+    QVERIFY(fs::exists(carpeta->programa / "Hardware" / "JDM.prf"));  // the shipped file is untouched
+
+    // The next start: still gone, not copied back; the other profiles stay.
+    w->close();
+    Crea();
+    QVERIFY(!fs::exists(carpeta->config / "korvane" / "Hardware" / "JDM.prf"));
+    const QStringList nombres = lista();
+    QVERIFY(!nombres.contains("JDM"));
+    QVERIFY(nombres.contains("Korvane"));
+
+    // Saved again under that name, it is the user's own profile.
+    PonPinesPorDefecto(0x378);
+    QVERIFY(GuardaPerfilHardware("JDM"));
+    QVERIFY(lista().contains("JDM"));
   }
   // From the pin-level link to USB-232 and on to LPT with the window's own
   // buttons: the window goes on answering, and Ok saves the link it shows,

@@ -818,6 +818,10 @@ private slots:
     // Left open on its message, or already closed by itself: either way 1.
     if (p->state() == QProcess::Running) QCOMPARE(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
     QCOMPARE(Fin(*p), 1);
+    // The operation's log on standard output says it once.
+    const QByteArray log = p->readAllStandardOutput();
+    const QByteArray fallo = QByteArray::fromStdString(TextoIdioma("pg_err*", "37*") + " " + nodo);
+    QVERIFY2(log.count(fallo) == 1, log.constData());
   }
 
   // Without "close when done" the operation window waits for Ok after the

@@ -80,7 +80,7 @@ std::vector<TClaveIdioma> Construye() {
     m.push_back({"pg_err*", numero(k), 0});
   for (int k = 31; k <= 61; ++k) m.push_back({"pg_err*", numero(k), 0});
   // "pg_port*": why a port could not be used and how to fix it (Linux).
-  for (int k = 0; k <= 12; ++k) m.push_back({"pg_port*", numero(k), 0});
+  for (int k = 0; k <= 13; ++k) m.push_back({"pg_port*", numero(k), 0});
   // "pg_enlace*": the firmware programmer's link. "0*".."8*" why its serial
   // port did not open (after the port's name; "3*" precedes the programs
   // that hold it), "9*".."12*" why its USB board did not open ("9*" is

@@ -209,6 +209,13 @@ void TFAcciones::Mensaje(const std::string& texto) {
   TrasCaja(apagada);
 }
 
+void TFAcciones::MensajeYLog(const std::string& texto) {
+  // With nobody to answer a box, Mensaje has logged the text already.
+  const bool registrado = NadieEspera();
+  Mensaje(texto);
+  if (!registrado) Log(texto);
+}
+
 TRespuesta TFAcciones::Pregunta(const std::string& texto, bool conCancelar) {
   if (NadieEspera()) {
     // The safe answer: what any answer but Yes does (Cancel where the
@@ -413,8 +420,7 @@ void TFAcciones::Para() {
 void TFAcciones::InformaFalloPuerto() {
   const std::string error = UltimoErrorPuerto();
   if (error.empty()) return;
-  Mensaje(error);
-  Log(error);
+  MensajeYLog(error);
   if (ResultadoAccion == 0) ResultadoAccion = ErrHardware;
 }
 

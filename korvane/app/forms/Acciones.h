@@ -101,6 +101,7 @@ public:
 
   // --- TInterfazOperacion ---
   void Mensaje(const std::string& texto) override;
+  void MensajeYLog(const std::string& texto) override;
   TRespuesta Pregunta(const std::string& texto, bool conCancelar) override;
   // A Yes/No question whose box has No as its default button.
   TRespuesta PreguntaNo(const std::string& texto) override;

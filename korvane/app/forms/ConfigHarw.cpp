@@ -218,7 +218,10 @@ TFConfigHarw::TFConfigHarw(QWidget* parent) : QDialog(parent) {
     connect(r, &QRadioButton::clicked, this, [this, r] { LPTClick(r); });
   connect(SelPORT, &QComboBox::activated, this, &TFConfigHarw::SelPORTChange);
   for (int l = 0; l < NumLineasPerfil; ++l) {
-    connect(SelBits[l], &QComboBox::activated, this, &TFConfigHarw::SelDataClick);
+    if (l == lpDataIn)
+      connect(SelBits[l], &QComboBox::activated, this, &TFConfigHarw::SelDataClick);
+    else
+      connect(SelBits[l], &QComboBox::activated, this, [this] { CambiaCableado([this] { SelDataClick(); }); });
     connect(SelInv[l], &QCheckBox::clicked, this, &TFConfigHarw::selinvDataClick);
   }
   for (int l = 0; l < 6; ++l) {
@@ -226,7 +229,8 @@ TFConfigHarw::TFConfigHarw(QWidget* parent) : QDialog(parent) {
     connect(Tests[l], &QCheckBox::clicked, this, [this, l] { TestDataClick(l); });
     connect(Ends[l], &QCheckBox::clicked, this, &TFConfigHarw::CData_ENDClick);
   }
-  for (QCheckBox* c : {UsVdd, UsVpp2, UsMclr}) connect(c, &QCheckBox::clicked, this, &TFConfigHarw::UsVddClick);
+  for (QCheckBox* c : {UsVdd, UsVpp2, UsMclr})
+    connect(c, &QCheckBox::clicked, this, [this] { CambiaCableado([this] { UsVddClick(); }); });
   connect(Timer, &QTimer::timeout, this, &TFConfigHarw::TimerTimer);
   connect(ListaHarw, &QListWidget::itemClicked, this, &TFConfigHarw::ListaHarwClick);
   connect(Guardar, &QToolButton::clicked, this, &TFConfigHarw::GuardarClick);
@@ -426,9 +430,33 @@ void TFConfigHarw::SueltaEnlace(bool reabrir) {
   if (Firmware()) {
     if (reabrir || PuertoAbierto()) EnviaStop();
   } else if (PuertoAbierto()) {
-    PinesReposo();
+    ReposaLineas();
+    // No line is driven any more: no box shows one.
+    for (QCheckBox* t : Tests) t->setChecked(false);
   }
   CierraPuerto(USB_);
+}
+
+void TFConfigHarw::ReposaLineas() {
+  PinesReposo();
+  VddOff();
+  PonPines_END();
+}
+
+void TFConfigHarw::CambiaCableado(const std::function<void()>& cambio) {
+  if (Actualizando) return;
+  const bool conducidas = !Firmware() && PuertoAbierto();
+  if (conducidas) {
+    PinesReposo();
+    VddOff();
+  }
+  cambio();
+  if (conducidas) {
+    PinesReposo();
+    VddOff();
+    // The lines are at rest: no box shows one driven.
+    for (QCheckBox* t : Tests) t->setChecked(false);
+  }
 }
 
 void TFConfigHarw::SelPORTChange() {
@@ -500,11 +528,13 @@ void TFConfigHarw::LPTClick(QRadioButton* boton) {
 }
 
 void TFConfigHarw::MasAddrChange(int l) {
-  const TLineaPerfil linea = LineasSalida[l];
-  const int bit = SelBits[linea]->currentIndex();
-  DireccionLinea(linea) = DaAddr_MAS(MasAddr[l]->currentIndex());
-  RellenaBits(linea);
-  SelBits[linea]->setCurrentIndex(bit);
+  CambiaCableado([this, l] {
+    const TLineaPerfil linea = LineasSalida[l];
+    const int bit = SelBits[linea]->currentIndex();
+    DireccionLinea(linea) = DaAddr_MAS(MasAddr[l]->currentIndex());
+    RellenaBits(linea);
+    SelBits[linea]->setCurrentIndex(bit);
+  });
 }
 
 void TFConfigHarw::SelDataClick() {
@@ -588,7 +618,11 @@ void TFConfigHarw::BlockClick() {
   } else if (!Firmware()) {
     // The LEDs read the lines through the port, which must be held for it.
     if (!PuertoAbierto()) AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true);
-    if (PuertoAbierto()) PinesReposo();
+    // Every test box is clear: so is every line, Vdd too.
+    if (PuertoAbierto()) {
+      PinesReposo();
+      VddOff();
+    }
   }
   if (!Firmware()) {
     if (libre) Timer->start();
@@ -609,7 +643,8 @@ TPruebas TFConfigHarw::Pruebas() const {
 }
 
 void TFConfigHarw::TestDataClick(int linea) {
-  if (!PuertoAbierto()) AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true);
+  const bool abierto = PuertoAbierto();
+  if (!abierto) AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true);
   if (!PuertoAbierto()) {
     // The opener has said why; a line that was not driven is not shown ticked.
     if (linea >= 0) Tests[linea]->setChecked(false);
@@ -617,6 +652,9 @@ void TFConfigHarw::TestDataClick(int linea) {
   }
   const TPruebas p = Pruebas();
   if (!Firmware()) {
+    // A port opened just now: its lines rest, each on the register the
+    // window shows for it, before the boxes drive them.
+    if (!abierto) PinesReposo();
     p.Data ? DatoAlto() : DatoBajo();
     p.Clock ? ClockAlto() : ClockBajo();
     p.Vdd ? VddOn() : VddOff();
@@ -765,11 +803,7 @@ void TFConfigHarw::FormClose() {
   } else {
     if (!PuertoAbierto() && TipoEnlace() == TTipoEnlace::teLPT)
       AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, false);
-    if (PuertoAbierto()) {
-      PinesReposo();
-      VddOff();
-      PonPines_END();
-    }
+    if (PuertoAbierto()) ReposaLineas();
   }
   CierraPuerto(USB_);
   if (CancelarHarw) {
@@ -777,6 +811,12 @@ void TFConfigHarw::FormClose() {
     // A starting profile deleted meanwhile leaves none selected, as a
     // missing file does at start-up.
     if (!LeePerfilHardware(PerfilHardware)) PerfilHardware.clear();
+    // The restored profile's parallel port rests too, with its own wiring.
+    if (!PerfilHardware.empty() && !Firmware() && TipoEnlace() == TTipoEnlace::teLPT &&
+        AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, false)) {
+      ReposaLineas();
+      CierraPuerto(USB_);
+    }
   } else if (!PerfilHardware.empty() && !GuardaPerfilHardware(PerfilHardware)) {
     Mensaje(Texto("**s", "The profile could not be saved:") + " " + RutaPerfil(PerfilHardware));
   }

@@ -6,9 +6,11 @@
 // Every edit acts directly on the program-wide pin configuration and link
 // variables (hw/pg_perfil.h). Ok saves them to the current profile; Cancel
 // and the window frame reload the profile that was current when the window
-// opened. Locking the window, changing the port or the profile, and closing
-// always bring the lines back to rest (and to their end levels on close)
-// before the port closes, so no adapter is left driving Vpp or Vdd.
+// opened. Whenever the window lets go of a pin-level port (locking,
+// another port, link kind or profile, closing) the lines rest, Vdd goes
+// off and the end levels follow, on the registers the lines were driven
+// on; moving or dropping a line while the lines are driven rests them on
+// both wirings. So no adapter is left driving Vpp or Vdd unseen.
 //
 // The main window's hardware command creates it, runs Ejecuta() and reads
 // PerfilHardware afterwards to refresh its status bar.
@@ -137,6 +139,13 @@ private:
   // stop packet; with reabrir a closed firmware link is reopened quietly
   // for it) and closes the link.
   void SueltaEnlace(bool reabrir);
+  // A pin-level port let go: every line at rest, Vdd off, then the end
+  // levels, on the registers the lines were driven on.
+  void ReposaLineas();
+  // Moves a line to another register or bit, or stops using one, while the
+  // window drives the lines: they rest (Vpp and Vdd off) where they were
+  // driven before the change and where the window shows them after it.
+  void CambiaCableado(const std::function<void()>& cambio);
   bool Firmware() const;
   bool Bloqueado() const;
   TPruebas Pruebas() const;

@@ -107,7 +107,8 @@ void SiembraPerfiles() {
   for (const auto& e : fs::directory_iterator(origen, ec)) {
     const std::string relativo = "Hardware/" + e.path().filename().string();
     const std::string destino = RutaEscritura(relativo);
-    if (fs::path(destino) == e.path() || fs::exists(destino, ec)) continue;
+    if (fs::path(destino) == e.path() || fs::exists(destino, ec) || PerfilBorrado(e.path().stem().string()))
+      continue;
     fs::create_directories(fs::path(destino).parent_path(), ec);
     fs::copy_file(e.path(), destino, ec);
   }
@@ -603,8 +604,7 @@ void TFormKorvane::FormShow() {
 // node failed and how to fix it.
 void TFormKorvane::PuertoAlArrancar() {
   SombraBase = SombraOtro = 0;
-  const uint16_t direcciones[6] = {AddrD, AddrC, AddrV, AddrV2, AddrVdd, AddrM};
-  for (int i = 0; i < 6; ++i) SombraPin[i] = direcciones[i] == AddrB ? &SombraBase : &SombraOtro;
+  ApuntaSombras();
   if (PerfilHardware.empty() || USB_COM || TipoEnlace() != TTipoEnlace::teLPT) return;
   std::string error;
   if (!AseguraAccesoPuerto(AddrB, error)) {

@@ -38,8 +38,7 @@ bool AbreSerieFw(const std::string& dispositivo, bool muestraErrores) {
     texto = " " + TextoIdioma("pg_err*", "37*") + " " + puertoFw.Dispositivo() + "\n" + puertoFw.Mensaje();
   if (texto.empty()) return false;
   // The box goes away; the log keeps why the run stopped.
-  InterfazOperacion().Mensaje(texto);
-  InterfazOperacion().Log(texto);
+  InterfazOperacion().MensajeYLog(texto);
   return false;
 }
 

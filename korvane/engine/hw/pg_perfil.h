@@ -76,8 +76,12 @@ std::string PerfilSinAjustes(const std::string& nombre);
 bool GuardaPerfilHardware(const std::string& nombre);
 // Names of the profiles, sorted.
 std::vector<std::string> ListaPerfilesHardware();
-// Removes a profile file; false when it could not be removed.
+// Removes a profile file; false when it could not be removed. A shipped
+// profile in a program folder that cannot be written is remembered as
+// deleted in the user's folder, and is then gone for the program.
 bool BorraPerfilHardware(const std::string& nombre);
+// A shipped profile the user has deleted (its file stays in the program folder).
+bool PerfilBorrado(const std::string& nombre);
 
 // The settings helpers the profile format depends on.
 inline bool inttoBool(int v) { return v != 0; }

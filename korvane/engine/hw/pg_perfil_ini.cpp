@@ -1,6 +1,7 @@
 // Hardware profile files: section "Hardware" of an ini file per adapter.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "CarpetaPrograma.h"
@@ -52,7 +53,44 @@ bool LeeBool(const TRegAuto& ini, const char* clave, bool defecto) {
   return inttoBool(ini.ReadInteger(Seccion, clave, booltoInt(defecto)));
 }
 
+// Profiles deleted by the user whose shipped file stays behind in a
+// program folder that cannot be written: their names, one a line, in the
+// user's profile folder. Such a profile is neither listed nor loaded nor
+// copied back at start.
+std::string ArchivoBorrados() { return CarpetaConfiguracion() + Carpeta + "borrados.lst"; }
+
+std::set<std::string> LeeBorrados() {
+  std::set<std::string> nombres;
+  std::ifstream f(ArchivoBorrados());
+  for (std::string l; std::getline(f, l);)
+    if (const std::string n = NombreValido(l); !n.empty()) nombres.insert(n);
+  return nombres;
+}
+
+bool GuardaBorrados(const std::set<std::string>& nombres) {
+  std::error_code ec;
+  const fs::path archivo = ArchivoBorrados();
+  if (nombres.empty()) return fs::remove(archivo, ec) || !fs::exists(archivo, ec);
+  fs::create_directories(archivo.parent_path(), ec);
+  const fs::path nuevo = archivo.string() + ".nuevo";
+  {
+    std::ofstream f(nuevo, std::ios::trunc);
+    for (const std::string& n : nombres) f << n << '\n';
+    f.flush();
+    if (!f) return false;
+  }
+  fs::rename(nuevo, archivo, ec);
+  return !ec;
+}
+
 }  // namespace
+
+bool PerfilBorrado(const std::string& nombre) {
+  const std::string n = NombreValido(nombre);
+  if (n.empty()) return false;
+  std::error_code ec;
+  return LeeBorrados().contains(n) && !fs::exists(CarpetaConfiguracion() + Carpeta + n + Extension, ec);
+}
 
 std::string RutaPerfil(const std::string& nombre) {
   const std::string n = NombreValido(nombre);
@@ -62,7 +100,7 @@ std::string RutaPerfil(const std::string& nombre) {
 bool LeePerfilHardware(const std::string& nombre) {
   const std::string ruta = RutaPerfil(nombre);
   PonPinesPorDefecto(0x378);
-  if (ruta.empty()) return false;
+  if (ruta.empty() || PerfilBorrado(nombre)) return false;
   const TRegAuto ini = Almacen(ruta);
   std::error_code ec;
   const bool existe = fs::exists(ini.ArchivoLectura(), ec);
@@ -112,7 +150,7 @@ bool LeePerfilHardware(const std::string& nombre) {
 
 std::string PerfilSinAjustes(const std::string& nombre) {
   const std::string ruta = RutaPerfil(nombre);
-  if (ruta.empty()) return {};
+  if (ruta.empty() || PerfilBorrado(nombre)) return {};
   const TRegAuto ini = Almacen(ruta);
   std::error_code ec;
   const std::string archivo = ini.ArchivoLectura();
@@ -179,6 +217,11 @@ bool GuardaPerfilHardware(const std::string& nombre) {
   entero("DEF_BIT_VDD", booltoInt(DEF_BIT_VDD));
   // The device node is kept only by profiles that name one.
   if (!NodoPuerto.empty() || ini.ReadString(Seccion, "Nodo", "\x01") != "\x01") texto("Nodo", NodoPuerto);
+  // A profile saved again under a deleted name is the user's own.
+  if (ok) {
+    std::set<std::string> borrados = LeeBorrados();
+    if (borrados.erase(NombreValido(nombre))) ok = GuardaBorrados(borrados);
+  }
   return ok;
 }
 
@@ -193,15 +236,21 @@ std::vector<std::string> ListaPerfilesHardware() {
         nombres.insert(NombreValido(p.stem().string()));
     }
   }
+  std::erase_if(nombres, [](const std::string& n) { return PerfilBorrado(n); });
   return {nombres.begin(), nombres.end()};
 }
 
 bool BorraPerfilHardware(const std::string& nombre) {
   const std::string ruta = RutaPerfil(nombre);
-  if (ruta.empty()) return false;
+  if (ruta.empty() || PerfilBorrado(nombre)) return false;
   std::error_code ec;
   bool borrado = false;
   for (const std::string& archivo : {CarpetaConfiguracion() + ruta, RutaEscritura(ruta)})
     if (fs::remove(archivo, ec)) borrado = true;
-  return borrado;
+  // The shipped file of a program folder that cannot be written stays:
+  // the deletion is remembered in the user's folder instead.
+  if (!fs::exists(CarpetaPrograma() + ruta, ec)) return borrado;
+  std::set<std::string> borrados = LeeBorrados();
+  borrados.insert(NombreValido(nombre));
+  return GuardaBorrados(borrados);
 }

@@ -89,10 +89,14 @@ void VddOff() {
   if (IndicadorVdd) IndicadorVdd(ColorVddOff);
 }
 
-void PinesReposo() {
-  if (USB_COM) return;
+void ApuntaSombras() {
   const std::array<uint16_t, 6> direcciones = {AddrD, AddrC, AddrV, AddrV2, AddrVdd, AddrM};
   for (int i = 0; i < 6; ++i) SombraPin[i] = direcciones[i] == AddrB ? &SombraBase : &SombraOtro;
+}
+
+void PinesReposo() {
+  if (USB_COM) return;
+  ApuntaSombras();
   VppOff();
   if (Usa_Vpp2) Vpp2Off();
   if (Usa_Mclr) MclrReposo();

@@ -65,6 +65,9 @@ void MclrActivo();  // target held in reset (logical 0)
 void VddOn();
 void VddOff();
 
+// Aims each line's shadow by the lines' addresses now: the base register's
+// or the other register's (PinesReposo does it first).
+void ApuntaSombras();
 void PinesReposo();
 void PonPines_END();
 void EntraProgramacion();

@@ -60,8 +60,7 @@ bool EnlacePinesUtilizable() {
     error = UltimoErrorPuerto();
     if (error.empty()) return true;
   }
-  InterfazOperacion().Mensaje(error);
-  InterfazOperacion().Log(error);
+  InterfazOperacion().MensajeYLog(error);
   return false;
 }
 
@@ -89,8 +88,7 @@ void AvisaAdaptadorUsbSerie() {
   if (!EsAdaptadorUsbSerie(nodo) || !avisados.insert(nodo).second) return;
   const std::string aviso =
       " " + NombrePuertoTabla(AddrB) + " (" + nodo + ") " + TextoIdioma("pg_avisos*", "3*");
-  InterfazOperacion().Mensaje(aviso);
-  InterfazOperacion().Log(aviso);
+  InterfazOperacion().MensajeYLog(aviso);
 }
 
 }  // namespace
@@ -102,8 +100,7 @@ bool PerfilPinesValido() {
     return true;
   }
   error = " " + TextoIdioma("pg_err*", "37*") + " " + NombrePuertoTabla(AddrB) + ": " + error;
-  InterfazOperacion().Mensaje(error);
-  InterfazOperacion().Log(error);
+  InterfazOperacion().MensajeYLog(error);
   return false;
 }
 

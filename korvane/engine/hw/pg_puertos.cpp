@@ -173,8 +173,7 @@ namespace {
 
 void MuestraFalloEnlace(bool mostrar, const std::string& texto) {
   if (!mostrar) return;
-  InterfazOperacion().Mensaje(texto);
-  InterfazOperacion().Log(texto);
+  InterfazOperacion().MensajeYLog(texto);
 }
 
 }  // namespace

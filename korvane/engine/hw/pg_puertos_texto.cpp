@@ -70,6 +70,14 @@ std::string MensajeFalloNodo(const std::string& nodo, bool paralelo, int error, 
       if (!quien.empty()) m += " (" + TextoPuerto(5) + " " + quien + ")";
       break;
     }
+    case ENOTTY:
+      // A modem-line or terminal request refused: a device node that is no
+      // serial port (a pseudo-terminal, a file).
+      if (!paralelo) {
+        m += TextoPuerto(13);
+        break;
+      }
+      [[fallthrough]];
     default:
       m += TextoPuerto(6) + " " + std::strerror(error);
   }
