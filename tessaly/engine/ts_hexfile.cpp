@@ -1,10 +1,18 @@
 #include "ts_hexfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "ts_devdb.h"
@@ -308,6 +316,101 @@ size_t LastCharacters(const std::string& s, size_t count) {
   return pos;
 }
 
+// The file a save writes: a symbolic link is followed to the file it names
+// (also one not made yet), so the link stays and that file gets the text.
+// A chain of links that never ends stays a link; saving onto it fails.
+std::string SaveTarget(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {  // as many links in a row as the kernel follows
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) >= to.size()) return path;
+    to.resize(static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// A new, hidden file beside `target` that no other file has the name of;
+// -1 when the folder takes no new file.
+int CreateBeside(const std::string& target, std::string& temporary) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  // Short enough that the added dot and number keep it within a file name's length.
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder + "." + base + "." + std::to_string(random() % 1000000u) + ".tmp";
+    // 0666 and the user's umask, as for any file the user makes.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+enum class TSaveResult { Saved, CannotCreate, CannotWrite };
+
+// Puts `text` in place of the file `name` names. A regular file is replaced
+// whole, by a rename, only once the new text is written and flushed to the
+// disk: a full disk or an I/O error leaves the file as it was, not cut
+// short. A device or a pipe holds no contents to keep and is written
+// straight.
+TSaveResult ReplaceFile(const std::string& name, const std::string& text) {
+  const std::string target = SaveTarget(name);
+  struct stat old;
+  const bool existed = ::stat(target.c_str(), &old) == 0;
+  if (!existed && errno != ENOENT) return TSaveResult::CannotCreate;
+  if (existed && S_ISDIR(old.st_mode)) return TSaveResult::CannotCreate;
+  if (existed && !S_ISREG(old.st_mode)) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return TSaveResult::CannotCreate;
+    const bool written = WriteWhole(fd, text);
+    return ::close(fd) == 0 && written ? TSaveResult::Saved : TSaveResult::CannotWrite;
+  }
+  // The rename needs only the folder's permission; a file the user may not
+  // write stays refused, as writing into it would be.
+  if (existed && ::access(target.c_str(), W_OK) != 0) return TSaveResult::CannotCreate;
+
+  std::string temporary;
+  int fd = CreateBeside(target, temporary);
+  if (fd < 0) return TSaveResult::CannotCreate;
+  if (existed) (void)::fchmod(fd, old.st_mode & 07777);  // the file keeps its permissions
+  bool ok = WriteWhole(fd, text) && ::fsync(fd) == 0;
+  // close() can be the first to report a failed write on some file systems.
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return TSaveResult::CannotWrite;
+  }
+  // The rename itself reaches the disk; the text is saved already if this fails.
+  fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
+  return TSaveResult::Saved;
+}
+
 }  // namespace
 
 bool ReadHexFile(const std::string& name, bool* fits) {
@@ -387,19 +490,12 @@ bool ReadHexFile(const std::string& name, bool* fits) {
 }
 
 bool WriteHexFile(const std::string& name) {
-  const std::string text = HexImageText();
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    ErrorBox("Unable to create file.");
-    return false;
+  switch (ReplaceFile(name, HexImageText())) {
+    case TSaveResult::Saved: return true;
+    case TSaveResult::CannotCreate: ErrorBox("Unable to create file."); return false;
+    case TSaveResult::CannotWrite: ErrorBox("Unable to write file."); return false;
   }
-  out << text;
-  out.close();
-  if (!out) {
-    ErrorBox("Unable to write file.");
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::string WithDefaultExtension(const std::string& name) {

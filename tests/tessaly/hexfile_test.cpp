@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include "tessaly_fixture.h"
@@ -444,14 +446,20 @@ TEST_F(HexFileTest, SaveAsThatCannotCreateKeepsNameAndCaption) {
 
 // A disk that fills up while the file is written, whether the write fails
 // part-way or only at the close that flushes the text: the user is told,
-// and the current name and the caption stay as they were, since the image
-// is not saved under the new name.
+// the current name and the caption stay as they were, since the image is
+// not saved under the new name, and the file that was there before is
+// there still, byte for byte (a new name gets no file cut short).
 TEST_F(HexFileTest, SaveOntoAFullDiskSaysSoAndKeepsNameAndCaption) {
   LoadShippedDevice("PIC18F452");
   for (int w = 0; w < 16384; ++w) CodeImage[w] = static_cast<uint32_t>(w);  // some 90 KB of text
   ASSERT_TRUE(WriteHexFile(PathOf("whole.hex")));
   const uintmax_t whole = fs::file_size(PathOf("whole.hex"));
   fs::create_symlink("/dev/full", PathOf("full.hex"));
+  // The previous save of the files below: more than the disk has left.
+  std::string previous;
+  for (int i = 0; i < 400; ++i) previous += ":0400000001020304F2\r\n";
+  for (const char* n : {"current.hex", "other.hex", "linked.hex"}) Put(n, previous);
+  fs::create_symlink("linked.hex", PathOf("link.hex"));
 
   struct TCase {
     const char* Name;
@@ -459,20 +467,26 @@ TEST_F(HexFileTest, SaveOntoAFullDiskSaysSoAndKeepsNameAndCaption) {
     const char* File;      // in the test's folder, or a path of its own
     bool Exists;           // Save As asks before overwriting
     rlim_t SpaceLeft;      // bytes the file may grow to, 0: no limit
+    const char* Kept;      // the regular file holding the previous save, if any
   };
   const TCase cases[] = {
-      {"Save onto a device that is always full", false, "/dev/full", true, 0},
-      {"Save As onto a device that is always full", true, "full.hex", true, 0},
-      {"Save As onto a disk with 4 KB left", true, "cut.hex", false, 4096},
+      {"Save onto a device that is always full", false, "/dev/full", true, 0, nullptr},
+      {"Save As onto a device that is always full", true, "full.hex", true, 0, nullptr},
+      {"Save As onto a disk with 4 KB left", true, "cut.hex", false, 4096, nullptr},
+      {"Save over the current file with 4 KB left", false, "current.hex", true, 4096, "current.hex"},
+      {"Save As over another file with 4 KB left", true, "other.hex", true, 4096, "other.hex"},
+      {"Save through a link to the file with 4 KB left", false, "link.hex", true, 4096, "linked.hex"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     UiRec.Boxes.clear();
     UiRec.Answers = {true};
-    FileState.FileName = c.SaveAs ? "old.hex" : c.File;
-    FileState.Caption = c.SaveAs ? "Tessaly - old.hex" : "Tessaly - full";
-    const TFileState kept = FileState;
     const std::string path = c.File[0] == '/' ? std::string(c.File) : PathOf(c.File);
+    FileState.FileName = c.SaveAs ? "old.hex" : path;
+    FileState.Caption = c.SaveAs ? "Tessaly - old.hex" : "Tessaly - " + std::string(c.File);
+    const TFileState kept = FileState;
+    std::set<fs::path> folder;
+    for (const auto& e : fs::directory_iterator(Dir)) folder.insert(e.path().filename());
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit normal = limit;
@@ -492,8 +506,77 @@ TEST_F(HexFileTest, SaveOntoAFullDiskSaysSoAndKeepsNameAndCaption) {
     EXPECT_EQ(UiRec.Boxes.back().Icon, TBoxIcon::Error);
     EXPECT_EQ(FileState.FileName, kept.FileName);
     EXPECT_EQ(FileState.Caption, kept.Caption);
-    if (c.SpaceLeft) {
-      EXPECT_EQ(fs::file_size(path), c.SpaceLeft) << "the disk took what it could of " << whole << " bytes";
+    if (c.SpaceLeft && !c.Kept) {
+      EXPECT_FALSE(fs::exists(path)) << "a file cut short of " << whole << " bytes was left";
     }
+    if (c.Kept) {
+      std::ifstream in(PathOf(c.Kept), std::ios::binary);
+      const std::string now(std::istreambuf_iterator<char>(in), {});
+      EXPECT_TRUE(now == previous) << "the previous save of " << previous.size() << " bytes now holds "
+                                   << now.size() << " bytes starting " << now.substr(0, 24);
+    }
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.hex")));
+    std::set<fs::path> after;
+    for (const auto& e : fs::directory_iterator(Dir)) after.insert(e.path().filename());
+    EXPECT_EQ(after, folder);  // nothing left behind
+  }
+}
+
+// A save that succeeds replaces the whole file: the file keeps its
+// permissions, a link to it stays a link and the file it points to (here
+// in another folder, named relative to the link) gets the text, a new file
+// gets the permissions of any file the user makes, and no other file is
+// left in either folder.
+TEST_F(HexFileTest, SaveReplacesTheFileAndKeepsItsPermissionsAndLinks) {
+  LoadShippedDevice("PIC16F84A");
+  for (int w = 0; w < 300; ++w) CodeImage[w] = static_cast<uint32_t>(0x3000 + w);
+  ASSERT_TRUE(WriteHexFile(PathOf("expected.hex")));
+  auto contents = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string expected = contents(PathOf("expected.hex"));
+  fs::create_directories(Dir / "links");
+  fs::create_directories(Dir / "real");
+  std::ofstream(Dir / "plain.txt") << "x";  // made as the user makes any file
+  const fs::perms usual = fs::status(Dir / "plain.txt").permissions();
+
+  struct TCase {
+    const char* Saved;     // the name saved under
+    const char* File;      // the file that must hold the text
+    const char* Link;      // the link's text, if the name is a link
+    fs::perms Before;      // the file's permissions before, none: no file
+  };
+  const TCase cases[] = {
+      {"real/mine.hex", "real/mine.hex", nullptr, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+      {"links/cur.hex", "real/cur.hex", "../real/cur.hex", fs::perms::owner_read | fs::perms::owner_write},
+      {"real/fresh.hex", "real/fresh.hex", nullptr, fs::perms::none},
+      {"links/new.hex", "real/new.hex", "../real/new.hex", fs::perms::none},  // a link to no file yet
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Saved);
+    UiRec.Boxes.clear();
+    if (c.Before != fs::perms::none) {
+      Put(c.File, std::string(20000, 'o'));  // longer than the new text
+      fs::permissions(PathOf(c.File), c.Before);
+    }
+    if (c.Link) fs::create_symlink(c.Link, PathOf(c.Saved));
+    std::set<fs::path> folders;
+    for (const auto& e : fs::recursive_directory_iterator(Dir)) folders.insert(e.path());
+    folders.insert(PathOf(c.File));
+
+    ASSERT_TRUE(WriteHexFile(PathOf(c.Saved)));
+    EXPECT_TRUE(UiRec.Boxes.empty()) << UiRec.Texts();
+    EXPECT_TRUE(contents(PathOf(c.File)) == expected);
+    EXPECT_EQ(fs::symlink_status(PathOf(c.File)).type(), fs::file_type::regular);
+    EXPECT_EQ(fs::symlink_status(PathOf(c.File)).permissions(),
+              c.Before != fs::perms::none ? c.Before : usual);
+    if (c.Link) {
+      EXPECT_TRUE(fs::is_symlink(PathOf(c.Saved)));
+      EXPECT_EQ(fs::read_symlink(PathOf(c.Saved)), c.Link);
+    }
+    std::set<fs::path> after;
+    for (const auto& e : fs::recursive_directory_iterator(Dir)) after.insert(e.path());
+    EXPECT_EQ(after, folders);
   }
 }
