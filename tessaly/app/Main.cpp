@@ -677,6 +677,7 @@ bool TMainForm::CheckProgrammerPort() {
 
 bool TMainForm::RereadFile() {
   std::string name = FileState.FileName;
+  const bool current = !name.empty();
   if (closePending_) {
     cutShort_ = true;
     return false;
@@ -688,13 +689,14 @@ bool TMainForm::RereadFile() {
   // A file that has grown past the part since it was opened is not what
   // the user meant to program: its box is shown and nothing is written.
   bool fits = true;
-  const bool ok = OpenFile(name, &fits);
+  const bool ok = OpenFile(name, &fits, current);
   ShowFileState();
   return ok && fits;
 }
 
 void TMainForm::ForgetFile() {
   FileState.FileName.clear();
+  FileState.DataLayout = TDataLayout::Ask;
   FileState.Caption = "Tessaly";
   ShowFileState();
 }
@@ -734,7 +736,8 @@ void TMainForm::FileOpenItemClick() {
 
 void TMainForm::FileSaveItemClick() {
   if (FileState.FileName.empty()) FileSaveAsItemClick();
-  else WriteHexFile(FileState.FileName);
+  // Saved, the file holds its data EEPROM in this program's layout.
+  else if (WriteHexFile(FileState.FileName)) FileState.DataLayout = TDataLayout::TwoBytes;
 }
 
 void TMainForm::FileSaveAsItemClick() {

@@ -102,18 +102,22 @@ bool Fits(const std::map<uint32_t, uint8_t>& at) {
 
 // Which layout the file's data EEPROM was written in. A file that only one
 // layout reads into the part is read that way; a file that both read, with
-// different bytes in the part, can only be told by the one who made it.
-bool AskedTwoBytes(const std::map<uint32_t, uint8_t>& eeprom) {
+// different bytes in the part, can only be told by the one who made it:
+// the answer in `layout` when there is one, else the user's, kept there.
+bool AskedTwoBytes(const std::map<uint32_t, uint8_t>& eeprom, TDataLayout* layout) {
   if (!TwoByteLayout(eeprom)) return false;
   const std::map<uint32_t, uint8_t> two = Locations(eeprom, true), one = Locations(eeprom, false);
   if (!Fits(one) || two == one) return true;
   if (!Fits(two)) return false;
-  return Ui().AskYesNo(Format("The data EEPROM records fit two layouts:\n"
-                              "Tessaly's, two bytes a location: %zu locations;\n"
-                              "one byte a location, as compilers write: %zu locations.\n"
-                              "Read them in Tessaly's layout?",
-                              two.size(), one.size()),
-                       CaptionInfo, TBoxIcon::Question);
+  if (layout && *layout != TDataLayout::Ask) return *layout == TDataLayout::TwoBytes;
+  const bool yes = Ui().AskYesNo(Format("The data EEPROM records fit two layouts:\n"
+                                        "Tessaly's, two bytes a location: %zu locations;\n"
+                                        "one byte a location, as compilers write: %zu locations.\n"
+                                        "Read them in Tessaly's layout?",
+                                        two.size(), one.size()),
+                                 CaptionInfo, TBoxIcon::Question);
+  if (layout) *layout = yes ? TDataLayout::TwoBytes : TDataLayout::OneByte;
+  return yes;
 }
 
 class TPlacer {
@@ -123,7 +127,7 @@ public:
   // Puts every byte read where the core keeps it. Each byte lands by its
   // own address: byte A is the low half of word A/2 when A is even, the
   // high half when odd; a half the file does not give takes the blank byte.
-  void Place(const std::map<uint32_t, uint8_t>& bytes) {
+  void Place(const std::map<uint32_t, uint8_t>& bytes, TDataLayout* layout) {
     std::map<uint32_t, uint8_t> eeprom;
     for (auto it = bytes.begin(); it != bytes.end();) {
       const uint32_t word = it->first >> 1;
@@ -136,7 +140,7 @@ public:
       }
       if (lo >= 0 || hi >= 0) PlaceWord(word, lo, hi);
     }
-    for (const auto& [location, value] : Locations(eeprom, AskedTwoBytes(eeprom))) {
+    for (const auto& [location, value] : Locations(eeprom, AskedTwoBytes(eeprom, layout))) {
       if (location < 1024)
         DataImage[location] = value;
       else if (value != BlankDataByte)
@@ -413,7 +417,7 @@ TSaveResult ReplaceFile(const std::string& name, const std::string& text) {
 
 }  // namespace
 
-bool ReadHexFile(const std::string& name, bool* fits) {
+bool ReadHexFile(const std::string& name, bool* fits, TDataLayout* layout) {
   if (fits) *fits = true;
   std::error_code ec;
   std::ifstream in;
@@ -464,7 +468,7 @@ bool ReadHexFile(const std::string& name, bool* fits) {
   }
 
   TPlacer placer;
-  placer.Place(bytes);
+  placer.Place(bytes, layout);
   // Past the end of the part: blank cells (a tool's padding of the last
   // row) are dropped, anything else is data the part has no room for.
   bool beyond = placer.Outside;
@@ -510,11 +514,15 @@ std::string CaptionFor(const std::string& name) {
   return "Tessaly - ..." + name.substr(start);
 }
 
-bool OpenFile(const std::string& given, bool* fits) {
+bool OpenFile(const std::string& given, bool* fits, bool reread) {
   const std::string name = WithDefaultExtension(given);
-  if (!ReadHexFile(name, fits)) return false;
+  // Asked again on every Program, the question is a box per part and a
+  // chance to program the data EEPROM in the other layout.
+  TDataLayout layout = reread && name == FileState.FileName ? FileState.DataLayout : TDataLayout::Ask;
+  if (!ReadHexFile(name, fits, &layout)) return false;
   TFileState& f = FileState;
   f.FileName = name;
+  f.DataLayout = layout;
   f.Caption = CaptionFor(name);
   if (f.Recent[0] != name) {
     if (f.Recent[1] == name) {
@@ -545,6 +553,7 @@ bool SaveFileAs(const std::string& given) {
   }
   if (!WriteHexFile(name)) return false;
   FileState.FileName = name;
+  FileState.DataLayout = TDataLayout::TwoBytes;
   FileState.Caption = CaptionFor(name);
   return true;
 }
@@ -552,6 +561,7 @@ bool SaveFileAs(const std::string& given) {
 void NewFile() {
   FileState.Caption = "Tessaly";
   FileState.FileName.clear();
+  FileState.DataLayout = TDataLayout::Ask;
   ClearBuffers();
   if (ProgramOptions.UpdateConfiguration) ClearConfiguration();
   ResetCounters();

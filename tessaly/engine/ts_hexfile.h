@@ -18,9 +18,15 @@
 //   A PIC18 data EEPROM that reads into the part both as this program saves
 //   it (two bytes a location) and one byte a location, with different
 //   bytes, is asked about with Ui().AskYesNo (Yes: two bytes a location).
+//   The answer stays with the file: Reread File Before Programming reads it
+//   with OpenFile(name, fits, true) and is not asked again.
 #pragma once
 
 #include <string>
+
+// How a PIC18 data EEPROM that reads both ways is read: the user's answer,
+// or Ask while there is none.
+enum class TDataLayout { Ask, TwoBytes, OneByte };
 
 struct TFileState {
   std::string FileName;             // current file, "" for none; both dialogs' FileName
@@ -28,6 +34,9 @@ struct TFileState {
   std::string Recent[4];            // FileName1 .. FileName4
   bool RecentVisible[4] = {false, false, false, false};
   bool SeparatorVisible = false;    // FileSeparator above the entries
+  // The layout FileName's data EEPROM was read in when the user was asked
+  // (or that this program saved it in); Ask when nobody was asked.
+  TDataLayout DataLayout = TDataLayout::Ask;
 };
 extern TFileState FileState;
 
@@ -37,8 +46,10 @@ extern TFileState FileState;
 // cleared by NewFile: nothing half read stays looking loaded). Cells past
 // the end of the part's code or data EEPROM that hold the blank value are
 // dropped; any other cell there gives the size warning, after which the
-// result is still true and `fits`, when given, false.
-bool ReadHexFile(const std::string& name, bool* fits = nullptr);
+// result is still true and `fits`, when given, false. `layout`, when given
+// and holding an answer, answers the data layout question instead of the
+// user; when the user is asked, it receives the answer.
+bool ReadHexFile(const std::string& name, bool* fits = nullptr, TDataLayout* layout = nullptr);
 // Writes the images; false (after "Unable to create file." or "Unable to
 // write file.") when the file cannot be created or written.
 bool WriteHexFile(const std::string& name);
@@ -49,10 +60,13 @@ std::string WithDefaultExtension(const std::string& name);
 std::string CaptionFor(const std::string& name);
 
 // Default extension, ReadHexFile, then current name, caption and recent
-// entries; `fits` as for ReadHexFile.
-bool OpenFile(const std::string& name, bool* fits = nullptr);
+// entries; `fits` as for ReadHexFile. A `reread` of the current file reads
+// its data EEPROM in the layout chosen when it was opened, without asking
+// again; any other open asks afresh.
+bool OpenFile(const std::string& name, bool* fits = nullptr, bool reread = false);
 // Default extension, the overwrite question, WriteHexFile, then current name
-// and caption; a file that cannot be written leaves both as they were.
+// and caption; a file that cannot be written leaves both as they were. The
+// saved file's data EEPROM is in this program's own layout.
 bool SaveFileAs(const std::string& name);
 // No current file: caption "Tessaly", images emptied (the configuration
 // words too with Update Configuration), views, menu and counters refreshed.

@@ -34,6 +34,23 @@ constexpr const char* F84Hex =
 constexpr const char* Quiet =
     "[Options]\nSkipBlankCheck=1\nDisableCompletion=1\nAutoPortDetect=1\n";
 
+// A PIC18F452 file: a GOTO at 0 and the data record `bytes` (8 bytes) at
+// 0xF00000.
+std::string EepromHex(const QString& bytes) {
+  int sum = 8;
+  for (int i = 0; i < 16; i += 2) sum += bytes.mid(i, 2).toInt(nullptr, 16);
+  return (":020000040000FA\n:0400000000EF00F01D\n:0200000400F00A\n:08000000" + bytes +
+          QString("%1").arg((-sum) & 0xFF, 2, 16, QChar('0')).toUpper() + "\n:00000001FF\n")
+      .toStdString();
+}
+
+// The questions among the boxes shown.
+size_t Questions(const TScriptedDialogs& d) {
+  size_t n = 0;
+  for (const TShownBox& x : d.Boxes) n += x.Question;
+  return n;
+}
+
 // One memory cell of the part after the run: "code 0003" -> 0x3003.
 using TCells = std::map<QString, unsigned>;
 
@@ -219,13 +236,8 @@ private slots:
     QFETCH(QList<int>, part);
     TWindowBench b;
     b.Start("PIC18F452", nullptr, {"-dPIC18F452"});
-    int sum = 8;
-    for (int i = 0; i < 16; i += 2) sum += bytes.mid(i, 2).toInt(nullptr, 16);
     const QString f = b.Path("ee.hex");
-    std::ofstream(f.toStdString())
-        << (":020000040000FA\n:0400000000EF00F01D\n:0200000400F00A\n:08000000" + bytes +
-            QString("%1").arg((-sum) & 0xFF, 2, 16, QChar('0')).toUpper() + "\n:00000001FF\n")
-               .toStdString();
+    std::ofstream(f.toStdString()) << EepromHex(bytes);
     b.W->ViewDataItem->trigger();
     b.D->Boxes.clear();
     if (answer >= 0) b.D->Answers.push_back(answer == 1);
@@ -253,6 +265,66 @@ private slots:
     QVERIFY2(b.D->Has("Programming complete."), b.D->Texts().c_str());
     for (int i = 0; i < part.size(); ++i) QCOMPARE(int(b.Chip.P18->DataByte(i)), part[i]);
     QCOMPARE(b.Chip.P18->CodeWord(1), uint16_t(0xF000));
+  }
+
+  // The layout answer given when the file was opened (File > Open or the
+  // command line) holds for every Program that rereads it: no second
+  // question, the same bytes in every part. A file saved by this program
+  // is read in its own layout; one changed to fit one layout only is read
+  // that way; File > Open asks again.
+  void pic18DataLayoutAnswerHoldsOnReread_data() {
+    QTest::addColumn<bool>("commandLine");
+    QTest::addColumn<bool>("yes");         // the answer when the file is opened
+    QTest::addColumn<QString>("then");     // "save", or the data record the file gets
+    QTest::addColumn<QList<int>>("part");  // data EEPROM 0-8 after each Program
+    const QList<int> two = {0x10, 0x20, 0x30, 0x40, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const QList<int> one = {0x10, 0, 0x20, 0, 0x30, 0, 0x40, 0, 0xFF};
+    QTest::newRow("File > Open, Yes") << false << true << "" << two;
+    QTest::newRow("File > Open, No") << false << false << "" << one;
+    QTest::newRow("command line, Yes") << true << true << "" << two;
+    QTest::newRow("command line, No") << true << false << "" << one;
+    QTest::newRow("No, then File > Save") << false << false << "save" << one;
+    QTest::newRow("Yes, then the file fits one layout only")
+        << false << true << "1000200030004001" << QList<int>{0x10, 0, 0x20, 0, 0x30, 0, 0x40, 1, 0xFF};
+  }
+  void pic18DataLayoutAnswerHoldsOnReread() {
+    QFETCH(bool, commandLine);
+    QFETCH(bool, yes);
+    QFETCH(QString, then);
+    QFETCH(QList<int>, part);
+    TWindowBench b;
+    const QString f = b.Path("ee.hex");
+    std::ofstream(f.toStdString()) << EepromHex("1000200030004000");
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs* d = dialogs.get();
+    d->Name = f;
+    d->Answers.push_back(yes);
+    b.Start("PIC18F452", std::move(dialogs),
+            commandLine ? QStringList{"-dPIC18F452", f} : QStringList{"-dPIC18F452"});
+    b.D = d;
+    if (!commandLine) b.W->FileOpenItem->trigger();
+    QVERIFY2(Questions(*d) == 1, d->Texts().c_str());
+    if (then == "save")
+      b.W->FileSaveItem->trigger();
+    else if (!then.isEmpty())
+      std::ofstream(f.toStdString()) << EepromHex(then);
+    b.W->findChild<QAction*>("OptionsRereadFileItem")->trigger();
+    b.W->findChild<QAction*>("OptionsSkipBlankCheckItem")->trigger();
+    QVERIFY(ProgramOptions.RereadFile && ProgramOptions.SkipBlankCheck);
+    for (int run = 0; run < 2; ++run) {
+      // A question asked again would be answered the other way.
+      d->Boxes.clear();
+      d->Answers = {!yes};
+      b.W->RunProgramItem->trigger();
+      QVERIFY2(Questions(*d) == 0, d->Texts().c_str());
+      QVERIFY2(d->Has("Programming complete."), d->Texts().c_str());
+      for (int i = 0; i < part.size(); ++i) QCOMPARE(int(b.Chip.P18->DataByte(i)), part[i]);
+    }
+    d->Boxes.clear();
+    d->Answers = {yes};
+    std::ofstream(f.toStdString()) << EepromHex("1000200030004000");
+    b.W->FileOpenItem->trigger();
+    QVERIFY2(Questions(*d) == 1, d->Texts().c_str());
   }
 
   // A file with data past the end of the part that is not blank: the size
