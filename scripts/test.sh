@@ -6,8 +6,9 @@ bash "$here/scripts/deps.sh"
 build=${BUILD_DIR:-$here/build}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"
-# The firmware link under ThreadSanitizer, the hex grid's memory image under
-# AddressSanitizer, and every reader of outside input under the fuzzer.
+# The firmware link under ThreadSanitizer, every test program under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and every reader of
+# outside input under the fuzzer.
 bash "$here/scripts/tsan.sh"
 bash "$here/scripts/asan.sh"
 bash "$here/scripts/fuzz.sh"

@@ -9,9 +9,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +50,7 @@ public:
     }
     env.insert("XDG_CONFIG_HOME", Path("cfg"));
     env.insert("XDG_RUNTIME_DIR", Path("run"));
-    env.insert("LD_PRELOAD", VORRA_PRELOAD);
+    env.insert("LD_PRELOAD", Preload(env.value("LD_PRELOAD")));
     env.insert("VORRA_SIM_CHIP", chip);
     if (hold) env.insert("VORRA_SIM_HOLD", "1");
     else env.remove("VORRA_SIM_HOLD");
@@ -56,6 +58,33 @@ public:
     p->setReadChannel(QProcess::StandardError);
     p->start(program, args);
     return p;
+  }
+
+  // The preload list for the program: the simulation after whatever the
+  // caller already preloads. A sanitized build's runtime, when it is a
+  // library of its own, must be the first library of the process, so it
+  // heads the list when this test runs under it.
+  static QString Preload(const QString& existing) {
+    QStringList list = existing.split(QRegularExpression("[: ]"), Qt::SkipEmptyParts);
+    const QString runtime = SanitizerRuntime();
+    if (!runtime.isEmpty()) {
+      list.removeAll(runtime);
+      list.prepend(runtime);
+    }
+    list.append(VORRA_PRELOAD);
+    return list.join(':');
+  }
+
+  // The shared AddressSanitizer runtime this test runs under; empty when it
+  // runs without one or the runtime is linked into the program.
+  static QString SanitizerRuntime() {
+#if defined(__SANITIZE_ADDRESS__)
+    Dl_info info{};
+    void* init = dlsym(RTLD_DEFAULT, "__asan_init");
+    if (init && dladdr(init, &info) && info.dli_fname && QString(info.dli_fname).contains(".so"))
+      return QString::fromLocal8Bit(info.dli_fname);
+#endif
+    return {};
   }
 
   // The first line of the process's standard error from here on that

@@ -217,6 +217,10 @@ TFormKorvane::TFormKorvane(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormKorvane::~TFormKorvane() {
+  // The window's widgets outlive this body: QWidget hides and deletes them
+  // later, and a list hidden then still signals. Nothing they send may reach
+  // this window any more.
+  for (QObject* hijo : findChildren<QObject*>()) QObject::disconnect(hijo, nullptr, this, nullptr);
   if (traduccionQt_) QCoreApplication::removeTranslator(traduccionQt_.get());
   delete EditorConf;
   EditorConf = nullptr;
@@ -393,7 +397,7 @@ void TFormKorvane::CreaComponentes() {
     connect(c, &Korvane_TColumnComboBox::Change, this, [this] { ListPicsChange(); });
   }
   for (Korvane_TColumnComboBox* c : {SelecDev, ListPics, ListPicsC, ListEeprom})
-    connect(c, &Korvane_TColumnComboBox::CloseUp, Control, [this] { Control->setFocus(); });
+    connect(c, &Korvane_TColumnComboBox::CloseUp, this, [this] { Control->setFocus(); });
   for (TTransparentButton* b : {Sprograma, SDatos, Sconfig, SCE})
     connect(b, &TTransparentButton::clicked, this, [this, b] { SprogramaClick(b); });
   connect(Abrir, &QToolButton::clicked, this, &TFormKorvane::MAbrirClick);
