@@ -30,11 +30,14 @@ public:
   // One line appended to the operation log.
   virtual void Log(const std::string& linea) { (void)linea; }
   // A message box whose text the operation log keeps as well (why a run
-  // stopped, after the box has gone): the log gets it once.
-  virtual void MensajeYLog(const std::string& texto) {
+  // stopped, after the box has gone): the log gets it once, as `linea`
+  // where the log's line has a shape of its own (the leading blank of the
+  // engine's lines before a box text without it).
+  virtual void MensajeYLog(const std::string& texto, const std::string& linea) {
     Mensaje(texto);
-    Log(texto);
+    Log(linea);
   }
+  void MensajeYLog(const std::string& texto) { MensajeYLog(texto, texto); }
   // Replaces the last line of the operation log (running counters).
   virtual void CambiaUltimaLinea(const std::string& linea) { Log(linea); }
   virtual void Progreso(uint32_t posicion, uint32_t maximo) { (void)posicion; (void)maximo; }

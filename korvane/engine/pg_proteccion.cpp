@@ -104,8 +104,7 @@ bool AvisaProteccion() {
   const std::vector<std::string> areas = AreasProtegidas();
   if (areas.empty()) return false;
   const std::string aviso = LineaAviso("4*", areas);
-  InterfazOperacion().Log(aviso);
-  InterfazOperacion().Mensaje(aviso.substr(1));
+  InterfazOperacion().MensajeYLog(aviso.substr(1), aviso);
   return true;
 }
 

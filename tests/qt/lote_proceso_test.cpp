@@ -736,6 +736,45 @@ private slots:
   }
   static bool EsValor(uint32_t v) { return (v & 0x3F00) == 0x3400; }
 
+  // A warning that is a box as well, unattended: the batch's log on
+  // standard output holds it exactly once, as a line of its own with the
+  // log's leading blank; standard error still holds the box's text. The
+  // verify of a 12F675 a first run code-protected says its program memory
+  // is protected; programming with a 12F675 on the board while the 16F628A
+  // is selected says which part is there.
+  void avisoUnaVezEnElLog_data() {
+    QTest::addColumn<QStringList>("opciones");  // %1: the file
+    QTest::addColumn<bool>("protegida");        // a first run code-protects the part
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("code-protected part, verify")
+        << QStringList{"-DPIC12F675", "-V", "-S", "%1"} << true
+        << QString::fromStdString(TextoIdioma("pg_avisos*", "4*") + " " + TextosZona[0]);
+    QTest::newRow("other part, program")
+        << QStringList{"-P", "-S", "%1"} << false
+        << QString::fromStdString(TextoIdioma("pg_zocalo*", "4*")) + " 16F628a / 12F675";
+  }
+  void avisoUnaVezEnElLog() {
+    QFETCH(QStringList, opciones);
+    QFETCH(bool, protegida);
+    QFETCH(QString, aviso);
+    banco = std::make_unique<TPlacaConPerfil>("12F675");
+    QVERIFY(banco->Guardado);
+    // MOVLW 0x55 with code protection on (configuration 0x3144).
+    const QString hex = QString::fromStdString((raiz / "cp.hex").string());
+    Escribe(hex.toStdString(), ":020000040000FA\n:02000000553079\n:02400E0044313B\n:00000001FF\n");
+    if (protegida) {
+      const TEjecucion protege = Ejecuta({"-DPIC12F675", "-P", "-S", hex});
+      QVERIFY2(protege.Linea.endsWith("): ok"), qPrintable(protege.Linea));
+    }
+    const TEjecucion e = Ejecuta(opciones.replaceInStrings("%1", hex));
+    QVERIFY2(e.Linea.contains(": failed: "), qPrintable(e.Linea));
+    QCOMPARE(e.Salida, 1);
+    const QByteArray texto = aviso.toUtf8();
+    QVERIFY2(e.Log.count(texto) == 1, e.Log.constData());
+    QVERIFY2(e.Log.split('\n').contains(" " + texto), e.Log.constData());
+    QVERIFY2(e.Errores.contains(texto), e.Errores.constData());
+  }
+
   // A PIC18 file whose data EEPROM reads both as one byte and as two bytes
   // a location (a compiler's 16-bit values below 256), unattended: nothing
   // can choose the layout, so the file is refused before anything reaches

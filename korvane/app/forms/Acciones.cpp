@@ -192,28 +192,37 @@ void EscribeSinCaja(const std::string& texto) {
 
 bool TFAcciones::NadieEspera() const { return CierrePedido() || (SinEspera && SinEspera()); }
 
-void TFAcciones::Mensaje(const std::string& texto) {
+bool TFAcciones::SinCaja(const std::string& texto, const std::string& linea) {
   // Nobody will answer a box once the program is closing: the log keeps it.
-  if (CierrePedido()) return Log(texto);
+  if (CierrePedido()) {
+    Log(linea);
+    return true;
+  }
   // Nobody watches an unattended batch: the log and standard error keep it,
   // and AlMensaje still records it.
-  if (NadieEspera()) {
-    Log(texto);
-    EscribeSinCaja(texto);
-    if (AlMensaje) AlMensaje(texto);
-    return;
-  }
+  if (!NadieEspera()) return false;
+  Log(linea);
+  EscribeSinCaja(texto);
+  if (AlMensaje) AlMensaje(texto);
+  return true;
+}
+
+void TFAcciones::Caja(const std::string& texto) {
   const bool apagada = ReposoParaCaja();
   if (AlMensaje) AlMensaje(texto);
   else QMessageBox::information(this, windowTitle(), Q(texto));
   TrasCaja(apagada);
 }
 
-void TFAcciones::MensajeYLog(const std::string& texto) {
-  // With nobody to answer a box, Mensaje has logged the text already.
-  const bool registrado = NadieEspera();
-  Mensaje(texto);
-  if (!registrado) Log(texto);
+void TFAcciones::Mensaje(const std::string& texto) {
+  if (!SinCaja(texto, texto)) Caja(texto);
+}
+
+void TFAcciones::MensajeYLog(const std::string& texto, const std::string& linea) {
+  // With nobody to answer a box, the log's line stands in for it: once.
+  if (SinCaja(texto, linea)) return;
+  Caja(texto);
+  Log(linea);
 }
 
 TRespuesta TFAcciones::Pregunta(const std::string& texto, bool conCancelar) {
@@ -460,8 +469,10 @@ bool TFAcciones::SigueConOtraParte(const TModel& model) {
     return true;
   }
   const std::string texto = TextoOtraParte(otra, false);
-  Log(" " + texto);
-  if (Desatendida) Mensaje(texto);
+  if (Desatendida)
+    MensajeYLog(texto, " " + texto);
+  else
+    Log(" " + texto);
   return false;
 }
 

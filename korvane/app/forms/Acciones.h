@@ -101,7 +101,8 @@ public:
 
   // --- TInterfazOperacion ---
   void Mensaje(const std::string& texto) override;
-  void MensajeYLog(const std::string& texto) override;
+  using TInterfazOperacion::MensajeYLog;
+  void MensajeYLog(const std::string& texto, const std::string& linea) override;
   TRespuesta Pregunta(const std::string& texto, bool conCancelar) override;
   // A Yes/No question whose box has No as its default button.
   TRespuesta PreguntaNo(const std::string& texto) override;
@@ -153,6 +154,11 @@ private:
   // left to its tail.
   bool ReposoParaCaja();
   void TrasCaja(bool apagada);
+  // A box nobody can answer (NadieEspera): `linea` goes to the log, the
+  // box's text to standard error and AlMensaje; true when so.
+  bool SinCaja(const std::string& texto, const std::string& linea);
+  // The box itself, waiting for the user.
+  void Caja(const std::string& texto);
   void PonLed(uint32_t rgb);
   // Another catalogue part than the selected one answered the
   // identification: false when the run must stop there.
