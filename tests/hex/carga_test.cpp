@@ -317,7 +317,9 @@ TEST_F(Carga, BlankPaddingPastAnAreaIsDropped) {
       EXPECT_EQ(BufArchivo.Prog[0x3FFF], 0x3412);
     } else {
       EXPECT_EQ(BufArchivo.Prog[0x3FF], 0x3055);
-      if (c.lineas.size() > 1) EXPECT_EQ(BufArchivo.Datos[63], 0x0011);
+      if (c.lineas.size() > 1) {
+        EXPECT_EQ(BufArchivo.Datos[63], 0x0011);
+      }
     }
   }
 }
