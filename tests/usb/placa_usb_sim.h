@@ -127,7 +127,7 @@ private:
 
   void Transferencia(const uint8_t* d, std::size_t n) {
     if (n == 1 && d[0] == 255) {  // stop: the host cancelled a read
-      chip_.Termina();
+      TerminaChip();
       salida_.clear();
       estado_ = TEstado::Orden;
       return;
@@ -160,7 +160,7 @@ private:
   }
 
   void Orden(const uint8_t* d) {
-    chip_.Termina();
+    TerminaChip();
     retenidas_.clear();
     orden_ = {};
     std::copy(d, d + 8, orden_.b.begin());
@@ -199,6 +199,7 @@ private:
         ++PaquetesLeidos;
         Envia(std::move(p));
       }
+      TerminaChip();
     } else if (l == '6') {
       estado_ = TEstado::Segundo;
     } else if (l == '7' || l == 'B' || l == 'M') {
@@ -210,13 +211,20 @@ private:
     }
   }
 
+  // The part's programming mode ends; what it refused of the board's
+  // sequences goes among the board's errors.
+  void TerminaChip() {
+    chip_.Termina();
+    for (auto& f : chip_.TomaFaltas()) Errores.push_back("part: " + f);
+  }
+
   void Cierra() {
     if (!retenidas_.empty()) {
       Errores.push_back("PIC18 code block closed without the two words after its last panel: the panel at word " +
                         std::to_string(retenidas_.front().Indice) + " was never written");
       retenidas_.clear();
     }
-    chip_.Termina();
+    TerminaChip();
     Registro({CodigoFinal}, Fallo.Tipo == TFalloPlacaFw::Tarde ? Fallo.RetrasoMs : 0);
     estado_ = TEstado::Orden;
   }
@@ -286,7 +294,7 @@ private:
               static_cast<uint8_t>(i2c ? 0 : i % 124), static_cast<uint8_t>(f->Esperado),
               static_cast<uint8_t>(f->Esperado >> 8), static_cast<uint8_t>(f->Leido),
               static_cast<uint8_t>(f->Leido >> 8)});
-    chip_.Termina();
+    TerminaChip();
     estado_ = TEstado::Ignora;
     return false;
   }

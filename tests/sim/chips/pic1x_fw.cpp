@@ -28,7 +28,19 @@ TChipFwPic14::TChipFwPic14(TPic14Sim& pic) : Pic(pic), sonda_(pic), pines_(sonda
 uint16_t TChipFwPic14::IdDispositivo(char letra, bool z2) {
   Termina();
   sonda_.EnZocalo2 = EnZocalo2;
-  return sonda_.Lee(letra, z2);
+  const std::size_t antes = Pic.Violaciones.size();
+  const uint16_t id = sonda_.Lee(letra, z2);
+  // Identification clocks every family's read into the socket: what a
+  // 14-bit part makes of the others' is no fault of the board's.
+  if (letra != '4' && vistas_ == antes) vistas_ = Pic.Violaciones.size();
+  return id;
+}
+
+std::vector<std::string> TChipFwPic14::TomaFaltas() {
+  std::vector<std::string> r;
+  for (std::size_t i = vistas_; i < Pic.Violaciones.size(); ++i) r.push_back(Pic.Datos().Nombre + " " + Pic.Violaciones[i]);
+  vistas_ = Pic.Violaciones.size();
+  return r;
 }
 
 void TChipFwPic14::Entra(bool z2) {

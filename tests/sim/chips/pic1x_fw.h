@@ -66,6 +66,7 @@ public:
                                            uint16_t palabra) override;
   std::vector<uint8_t> Borra(const TOrdenFw& orden) override;
   void Termina() override;
+  std::vector<std::string> TomaFaltas() override;
   TPic14Sim& Pic;
   bool EnZocalo2 = false;
 
@@ -83,6 +84,7 @@ private:
   bool escribiendo_ = false;                 // a '6' block is running
   std::array<uint8_t, 8> ordenEscrita_{};
   uint32_t pos_ = 0;                         // word the part's counter is at
+  std::size_t vistas_ = 0;                   // violations of the part already taken
 };
 
 class TChipFwPic10F final : public TChipMemoriasFw {

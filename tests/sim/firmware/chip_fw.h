@@ -140,6 +140,10 @@ public:
   // by the host's reset): a chip that keeps the part in programming mode
   // across the words lets it go.
   virtual void Termina() {}
+  // What the part refused of the board's own sequences since the last
+  // call (a wait too short, a command it does not know, a write never
+  // ended), taken out: the board reports them among its errors.
+  virtual std::vector<std::string> TomaFaltas() { return {}; }
 };
 
 class TChipMemoriasFw : public TChipFw {

@@ -117,6 +117,7 @@ std::vector<uint8_t> TPlacaFw::Enviado() {
 }
 void TPlacaFw::LimpiaRegistro() {
   std::lock_guard<std::mutex> l(m_);
+  chip_.TomaFaltas();
   recibido_.clear();
   enviado_.clear();
   errores_.clear();
@@ -129,6 +130,7 @@ uint32_t TPlacaFw::Reinicios() {
 }
 std::vector<std::string> TPlacaFw::Errores() {
   std::lock_guard<std::mutex> l(m_);
+  for (auto& f : chip_.TomaFaltas()) errores_.push_back("part: " + f);
   return errores_;
 }
 void TPlacaFw::EsperaRecibidos(std::size_t n) {
