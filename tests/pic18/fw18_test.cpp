@@ -185,4 +185,28 @@ INSTANTIATE_TEST_SUITE_P(Partes, Fw18, ::testing::Values(Indice18F452, Indice18F
                            return std::string(info.param == Indice18F452 ? "F452" : "F4550");
                          });
 
+// A part with 128 KB of program memory: the words of its upper 64 KB
+// (groups from 8192 on, whose address packets carry byte 2 = 1) reach
+// their place and read back.
+class Fw18Grande : public Fw18 {};
+
+TEST_P(Fw18Grande, TheUpper64KBIsProgrammedWhereItBelongs) {
+  ASSERT_GT(PicActual.ProgTam, 0x8000u);
+  ImagenPrueba18(memoria->Modelo());
+  for (uint32_t i = 0x8000; i < 0x8010; ++i) BufDispositivo.Prog[i] = static_cast<uint16_t>(0x5A00 + i);
+  const TBuffers imagen = BufDispositivo;
+  ASSERT_FALSE(ProgramaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  EnChip([&] {
+    EsperaMemoriaIgual(*memoria, imagen);
+    return 0;
+  });
+  BufArchivo = imagen;
+  LimpiaBuffers(BufDispositivo);
+  ASSERT_FALSE(VerificaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  EXPECT_TRUE(placa->Errores().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Partes, Fw18Grande, ::testing::Values(Indice18F8720),
+                         [](const auto&) { return std::string("F8720"); });
+
 }  // namespace
