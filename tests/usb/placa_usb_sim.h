@@ -106,6 +106,10 @@ public:
 
 private:
   enum class TEstado : uint8_t { Orden, Segundo, Bloque, Filas, Ignora };
+  struct TRetenida {
+    uint32_t Indice;
+    uint16_t Valor;
+  };
   struct TSalida {
     std::vector<uint8_t> Bytes;
     std::chrono::steady_clock::time_point Desde;
@@ -264,23 +268,36 @@ private:
     // tell it the block is whole) and only then writes it.
     const bool codigo = orden_.Letra() == '7' && orden_.b[5] == 0 && bloque.Palabras >= 4;
     const uint32_t ultimoPanel = codigo ? bloque.Palabras - 4 : bloque.Palabras;
+    std::vector<TRetenida> palabras;
     for (uint32_t k = 0; k < std::min(cuenta, 124u); ++k) {
       const uint32_t i = offset + k;
       if (i >= bloque.Palabras) break;
       const uint16_t v = static_cast<uint16_t>(p[2 * k] | p[2 * k + 1] << 8);
-      if (i >= ultimoPanel) {
-        retenidas_.push_back({i, v});
-        continue;
-      }
-      if (!EscribePalabra(i, v)) return;
+      (i >= ultimoPanel ? retenidas_ : palabras).push_back({i, v});
     }
+    if (!EscribePalabras(palabras)) return;
     if (codigo && offset + cuenta >= bloque.Palabras + 2) {
       const auto panel = std::move(retenidas_);
       retenidas_.clear();
-      for (const auto& r : panel)
-        if (!EscribePalabra(r.Indice, r.Valor)) return;
+      if (!EscribePalabras(panel)) return;
     }
     Progreso();
+  }
+
+  // PIC18 program and ID words go in panels of four, and the board, like
+  // the pin-level algorithm, neither writes nor reads back a panel that is
+  // all 0xFFFF (past the four ID words the part has no cells to read back).
+  bool EscribePalabras(const std::vector<TRetenida>& palabras) {
+    const bool paneles = orden_.Letra() == '7' && orden_.b[5] <= 1;
+    for (std::size_t j = 0; j < palabras.size(); j += paneles ? 4 : 1) {
+      const std::size_t n = paneles ? std::min<std::size_t>(4, palabras.size() - j) : 1;
+      bool blanco = paneles;
+      for (std::size_t q = j; q < j + n; ++q) blanco = blanco && palabras[q].Valor == 0xFFFF;
+      if (blanco) continue;
+      for (std::size_t q = j; q < j + n; ++q)
+        if (!EscribePalabra(palabras[q].Indice, palabras[q].Valor)) return false;
+    }
+    return true;
   }
 
   // Programs word i of the block; a word that does not take is answered
@@ -318,10 +335,6 @@ private:
     Progreso();
   }
 
-  struct TRetenida {
-    uint32_t Indice;
-    uint16_t Valor;
-  };
   std::vector<TRetenida> retenidas_;  // the last panel of a PIC18 code block
   TChipFw& chip_;
   TOrdenFw orden_;
