@@ -139,18 +139,16 @@ TEST_P(FlashFw, CalibrationSurvivesUserErase) {
   EXPECT_TRUE(ventana.Mensajes.empty());
 }
 
-// The 14-bit parts.
-class FlashFw14 : public FlashFw {};
-
 // A part in the second socket: with the second socket selected it is
 // erased (it holds old words), programmed, verified and read like any
 // other; with the first one selected the board never puts the programming
 // voltage on it, and a read gives the empty socket's all ones.
-TEST_P(FlashFw14, APartInTheSecondSocketAnswersOnlyThere) {
+TEST_P(FlashFw, APartInTheSecondSocketAnswersOnlyThere) {
   placa->Con([&] {
-    static_cast<TChipFwPic14&>(*chip).EnZocalo2 = true;
-    pic14->Prog[0x10] = pic14->Prog[PicActual.ProgFin - 1] = 0x0000;
-    if (!pic14->Ee.empty()) pic14->Ee.back() = 0x00;
+    static_cast<TChipFwSerie&>(*chip).EnZocalo2 = true;
+    auto& prog = pic14 ? pic14->Prog : pic10->Mem;
+    prog[0x10] = prog[PicActual.ProgFin - 1] = 0x0000;
+    if (pic14 && !pic14->Ee.empty()) pic14->Ee.back() = 0x00;
     return 0;
   });
   Zocalo2 = true;
@@ -165,7 +163,8 @@ TEST_P(FlashFw14, APartInTheSecondSocketAnswersOnlyThere) {
 
   Zocalo2 = false;
   ASSERT_EQ(Ejecuta(1, LeerPic), 0u);
-  for (uint32_t a = 0; a < PicActual.ProgTam; ++a) ASSERT_EQ(BufDispositivo.Prog[a], 0x3FFF) << a;
+  for (uint32_t a = 0; a < PicActual.ProgTam; ++a)
+    ASSERT_EQ(BufDispositivo.Prog[a] & PicActual.ProgMask, PicActual.ProgMask) << a;
 }
 
 // Parts with an OSCCAL word, and the 12F683 with its calibration word.
@@ -312,8 +311,6 @@ TEST_P(FlashFw, CancelIsError22) {
 void PrintTo(const TCasoFw& c, std::ostream* os) { *os << c.Nombre; }
 auto NombreCaso = [](const auto& i) { return std::string("P") + i.param.Nombre; };
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw, ::testing::ValuesIn(Casos), NombreCaso);
-INSTANTIATE_TEST_SUITE_P(Partes, FlashFw14, ::testing::ValuesIn(std::begin(Casos) + 1, std::begin(Casos) + 11),
-                         NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw10F, ::testing::Values(Casos[0], Casos[11]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwOscCal, ::testing::Values(Casos[0], Casos[3]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwCal683, ::testing::Values(Casos[4], Casos[10]), NombreCaso);

@@ -5,6 +5,13 @@
 
 namespace {
 
+constexpr uint64_t Ms = 1'000'000;
+// The wait the board gives a 14-bit write in configuration space, whatever
+// the command says: the longest any part of these families needs there.
+constexpr uint64_t EsperaConfigNs = 10 * Ms;
+// The programming time the board gives a 12-bit word ('M' carries none).
+constexpr uint64_t Programa10FNs = 2 * Ms;
+
 void Palabra(std::vector<uint8_t>& r, uint16_t v) {
   const uint8_t lo = static_cast<uint8_t>(v), hi = static_cast<uint8_t>(v >> 8);
   r.insert(r.end(), {lo, hi, static_cast<uint8_t>(lo ^ hi)});
@@ -12,56 +19,74 @@ void Palabra(std::vector<uint8_t>& r, uint16_t v) {
 
 }  // namespace
 
-namespace {
+// --- the serial programming interface -------------------------------------------------
 
-constexpr uint64_t Ms = 1'000'000;
-// The wait the board gives a write in configuration space, whatever the
-// command says: the longest any part of these families needs there.
-constexpr uint64_t EsperaConfigNs = 10 * Ms;
-
-}  // namespace
-
-TChipFwPic14::TChipFwPic14(TPic14Sim& pic) : Pic(pic), sonda_(pic), pines_(sonda_.Pines()) {
+TChipFwSerie::TChipFwSerie(TPic1xSerieSim& pic, std::string nombre)
+    : serie_(pic), nombre_(std::move(nombre)), sonda_(pic), pines_(sonda_.Pines()) {
   for (auto& a : Areas) a = nullptr;
 }
 
-uint16_t TChipFwPic14::IdDispositivo(char letra, bool z2) {
+uint16_t TChipFwSerie::IdDispositivo(char letra, bool z2) {
   Termina();
   sonda_.EnZocalo2 = EnZocalo2;
-  const std::size_t antes = Pic.Violaciones.size();
+  const std::size_t antes = serie_.Violaciones.size();
   const uint16_t id = sonda_.Lee(letra, z2);
   // Identification clocks every family's read into the socket: what a
-  // 14-bit part makes of the others' is no fault of the board's.
-  if (letra != '4' && vistas_ == antes) vistas_ = Pic.Violaciones.size();
+  // 12-bit or 14-bit part makes of the others' is no fault of the board's.
+  if (letra != '4' && vistas_ == antes) vistas_ = serie_.Violaciones.size();
   return id;
 }
 
-std::vector<std::string> TChipFwPic14::TomaFaltas() {
+std::vector<std::string> TChipFwSerie::TomaFaltas() {
   std::vector<std::string> r;
-  for (std::size_t i = vistas_; i < Pic.Violaciones.size(); ++i) r.push_back(Pic.Datos().Nombre + " " + Pic.Violaciones[i]);
-  vistas_ = Pic.Violaciones.size();
+  for (std::size_t i = vistas_; i < serie_.Violaciones.size(); ++i)
+    r.push_back(nombre_ + " " + serie_.Violaciones[i]);
+  vistas_ = serie_.Violaciones.size();
   return r;
 }
 
-void TChipFwPic14::Entra(bool z2) {
-  if (pines_.Dentro()) pines_.Sale();
+void TChipFwSerie::Entra(bool z2) {
+  Sale();
   pines_.Entra(z2 == EnZocalo2);
 }
 
-void TChipFwPic14::Comando(uint8_t c) { pines_.Envia(c, 6); }
+void TChipFwSerie::Sale() {
+  if (pines_.Dentro()) pines_.Sale();
+}
 
-void TChipFwPic14::Dato(uint16_t v) { pines_.Envia(uint32_t{v & 0x3FFFu} << 1, 16); }
+void TChipFwSerie::Comando(uint8_t c) { pines_.Envia(c, 6); }
 
-uint16_t TChipFwPic14::Lee() { return static_cast<uint16_t>((pines_.Recibe(16) >> 1) & 0x3FFF); }
+void TChipFwSerie::Dato(uint16_t v) { pines_.Envia(uint32_t{v & 0x3FFFu} << 1, 16); }
 
-void TChipFwPic14::Incrementa(uint32_t n) {
+uint16_t TChipFwSerie::Lee() { return static_cast<uint16_t>((pines_.Recibe(16) >> 1) & 0x3FFF); }
+
+void TChipFwSerie::Incrementa(uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) Comando(6);
 }
 
-void TChipFwPic14::Termina() {
-  if (pines_.Dentro()) pines_.Sale();
+void TChipFwSerie::Espera(uint64_t ns) { pines_.Espera(ns); }
+
+void TChipFwSerie::Termina() {
+  Sale();
   escribiendo_ = false;
 }
+
+bool TChipFwSerie::NuevoBloque(const TOrdenFw& o, uint32_t i) {
+  if (escribiendo_ && ordenEscrita_ == o.b && i >= pos_) return false;
+  Termina();
+  escribiendo_ = true;
+  ordenEscrita_ = o.b;
+  pos_ = 0;
+  return true;
+}
+
+void TChipFwSerie::Hasta(uint32_t i) {
+  // Skipped groups are blank: the counter steps over them.
+  Incrementa(i - pos_);
+  pos_ = i;
+}
+
+// --- 14-bit parts -----------------------------------------------------------------------
 
 TBloqueFw TChipFwPic14::Bloque(const TOrdenFw& o) {
   const uint32_t n = uint32_t{o.Cuenta()} + 1;
@@ -80,27 +105,22 @@ TBloqueFw TChipFwPic14::Bloque(const TOrdenFw& o) {
     leido_.Celdas[i] = Lee();
     Comando(6);
   }
-  pines_.Sale();
+  Sale();
   return {&leido_, 0, n};
 }
 
 std::optional<TFalloEscrituraFw> TChipFwPic14::Escribe(const TOrdenFw& o, uint32_t i, uint16_t palabra) {
   const uint8_t flags = o.b[5];
-  if (!escribiendo_ || ordenEscrita_ != o.b || i < pos_) {
-    Termina();
+  if (NuevoBloque(o, i)) {
     Entra((flags & 1) != 0);
     if (flags & 8) {
       Comando(0);
       Dato(0x3FFF);
       Incrementa(o.b[4]);
     }
-    escribiendo_ = true;
-    ordenEscrita_ = o.b;
-    pos_ = 0;
   }
-  // Skipped groups are blank: the counter steps over them.
-  Incrementa(i - pos_);
-  pos_ = i + 1;
+  Hasta(i);
+  ++pos_;
   if (palabra == o.Blanco()) {
     Comando(6);
     return std::nullopt;
@@ -113,7 +133,7 @@ std::optional<TFalloEscrituraFw> TChipFwPic14::Escribe(const TOrdenFw& o, uint32
   Comando(inicio);
   uint64_t espera = uint64_t{o.b[7]} * Ms;
   if (flags & 8) espera = std::max(espera, EsperaConfigNs);
-  pines_.Espera(espera);
+  Espera(espera);
   if (flags & 2) Comando(23);
   else if (flags & 4) Comando(14);
   Comando(lectura);
@@ -130,7 +150,7 @@ void TChipFwPic14::BorraTodo(bool z2) {
     Comando(static_cast<uint8_t>(carga));
     Dato(carga == 2 ? 0x2000 : 0x3FFF);
     Comando(static_cast<uint8_t>(borra));
-    pines_.Espera(10 * Ms);
+    Espera(10 * Ms);
   }
 }
 
@@ -165,7 +185,7 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
         Comando(2);
         Dato(osc);
         Comando(8);
-        pines_.Espera(3 * Ms);
+        Espera(3 * Ms);
         Comando(4);
         r.push_back(Lee() == osc ? 1 : 0);
         entra();
@@ -175,7 +195,7 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
         Comando(2);
         Dato(static_cast<uint16_t>(0x0FFF | (cfg & 0x3000)));
         Comando(8);
-        pines_.Espera(3 * Ms);
+        Espera(3 * Ms);
         Comando(4);
         r.push_back((Lee() & 0x3000) == (cfg & 0x3000) ? 1 : 0);
       }
@@ -189,7 +209,7 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
         Dato(0x3FFF);
         Incrementa(incrementos);
         Comando(9);
-        pines_.Espera(10 * Ms);
+        Espera(10 * Ms);
       }
       break;
     case 3:
@@ -197,7 +217,7 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
       Comando(0);
       Dato(0x3FFF);
       Comando(31);
-      pines_.Espera(20 * Ms);
+      Espera(20 * Ms);
       Comando(23);
       break;
     case 4:
@@ -205,7 +225,7 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
       Comando(0);
       Dato(0x2000);
       Comando(9);
-      pines_.Espera(30 * Ms);
+      Espera(30 * Ms);
       break;
     case 0:
       for (int pasada = 0; pasada < 3; ++pasada) {
@@ -217,10 +237,10 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
           Comando(2);
           Dato(0x0000);
           Comando(8);
-          pines_.Espera(20 * Ms);
+          Espera(20 * Ms);
         } else {
           for (uint8_t c : {1, 7, 8}) Comando(c);
-          pines_.Espera((pasada == 1 ? 10 : 20) * Ms);
+          Espera((pasada == 1 ? 10 : 20) * Ms);
           Comando(1);
           Comando(7);
         }
@@ -235,53 +255,94 @@ std::vector<uint8_t> TChipFwPic14::Borra(const TOrdenFw& o) {
   return r;
 }
 
-TChipFwPic10F::TChipFwPic10F(TPic10FSim& pic) : Pic(pic), sonda_(pic) {
-  const uint16_t usuario = pic.Datos().Usuario;
-  prog_.N = usuario;
-  prog_.Blanco = id_.Blanco = config_.Blanco = 0x0FFF;
-  prog_.FLee = [this](uint32_t c) {
-    if (Pic.CeldaProtegida(static_cast<uint16_t>(c))) return uint16_t{0};
-    const uint16_t v = Pic.Mem[c];
-    if (c != Pic.DirPegado) return v;
-    return static_cast<uint16_t>((v & ~Pic.MascaraPegado) | (Pic.ValorPegado & Pic.MascaraPegado));
-  };
-  prog_.FPrograma = [this](uint32_t c, uint16_t v) {
-    if (Pic.AceptaEscritura(static_cast<uint16_t>(c))) Pic.Mem[c] &= v & 0x0FFF;
-  };
-  id_.N = 5;  // four ID words and the backup OSCCAL
-  id_.FLee = [this, usuario](uint32_t c) { return Pic.Mem[usuario + c]; };
-  id_.FPrograma = [this, usuario](uint32_t c, uint16_t v) {
-    const auto d = static_cast<uint16_t>(usuario + c);
-    if (Pic.AceptaEscritura(d)) Pic.Mem[d] &= v & 0x0FFF;
-  };
-  config_.N = 1;
-  config_.FLee = [this](uint32_t) { return Pic.Mem[Pic.Datos().DirConfig]; };
-  config_.FPrograma = [this](uint32_t, uint16_t v) { Pic.Mem[Pic.Datos().DirConfig] &= v & 0x0FFF; };
+// --- 12-bit parts -----------------------------------------------------------------------
+
+void TChipFwPic10F::Posiciona(uint8_t modo, uint32_t inicio) {
+  // After entry the counter is at the configuration word; one increment
+  // takes it to address 0.
+  if (modo != 2) Incrementa(inicio + 1);
+}
+
+uint16_t TChipFwPic10F::ProgramaYLee(uint16_t palabra) {
+  Comando(2);
+  Dato(palabra);
+  Comando(8);
+  Espera(Programa10FNs);
+  Comando(14);
+  Comando(4);
+  return Lee();
 }
 
 TBloqueFw TChipFwPic10F::Bloque(const TOrdenFw& o) {
   const uint32_t n = uint32_t{o.Cuenta()} + 1;
-  const uint8_t modo = o.Letra() == 'L' ? o.b[7] : o.b[4];
-  if (o.Letra() != 'L' && o.Letra() != 'M') return {};
-  TMemoriaFw* m = modo == 0 ? static_cast<TMemoriaFw*>(&prog_)
-                            : modo == 1 ? static_cast<TMemoriaFw*>(&id_) : &config_;
-  return TBloqueFw{m, 0, n};
+  if (o.Letra() == 'M') return {nullptr, 0, n};
+  if (o.Letra() != 'L') return {};
+  Termina();
+  leido_.Celdas.assign(n, 0x0FFF);
+  Entra(o.b[5] != 0);
+  const uint8_t modo = o.b[7];
+  Posiciona(modo, modo == 1 ? uint32_t{o.b[4]} << 8 : 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    Comando(4);
+    leido_.Celdas[i] = Lee();
+    Comando(6);
+  }
+  Sale();
+  return {&leido_, 0, n};
+}
+
+std::optional<TFalloEscrituraFw> TChipFwPic10F::Escribe(const TOrdenFw& o, uint32_t i, uint16_t palabra) {
+  if (NuevoBloque(o, i)) {
+    Entra(o.b[5] != 0);
+    Posiciona(o.b[4], uint32_t{o.b[6]} | uint32_t{o.b[7]} << 8);
+  }
+  Hasta(i);
+  ++pos_;
+  if (palabra == 0x0FFF) {
+    Comando(6);
+    return std::nullopt;
+  }
+  const uint16_t leido = ProgramaYLee(palabra);
+  Comando(6);
+  if ((leido & 0x0FFF) != (palabra & 0x0FFF)) return TFalloEscrituraFw{i, palabra, leido};
+  return std::nullopt;
 }
 
 std::vector<uint8_t> TChipFwPic10F::Borra(const TOrdenFw& o) {
+  Termina();
   const uint8_t tipo = o.b[2], accion = o.b[6];
+  const bool z2 = o.b[7] != 0;
   std::vector<uint8_t> r;
-  const uint16_t osc = Pic.Mem[Pic.DirOscCal()], bak = Pic.Mem[Pic.DirBackup()];
+  if (tipo != 5) {
+    r.insert(r.end(), {0, 0, 0});
+    return r;
+  }
+  // OSCCAL is the last word of the page byte 5 names; its backup follows
+  // the four ID words after it.
+  const uint32_t dirOsc = uint32_t{o.b[5]} << 8 | 0xFF;
+  Entra(z2);
+  Incrementa(dirOsc + 1);
+  Comando(4);
+  const uint16_t osc = Lee();
+  Incrementa(5);
+  Comando(4);
+  const uint16_t bak = Lee();
   Palabra(r, osc);
   Palabra(r, bak);
-  Pic.Mem.assign(Pic.Mem.size(), 0x0FFF);
+  // The erase from the ID region reaches everything, the backup included.
+  Entra(z2);
+  Incrementa(dirOsc + 2);
+  Comando(9);
+  Espera(10 * Ms);
   if (accion == 3) {
-    Pic.Mem[Pic.DirOscCal()] = osc;
-    r.push_back(1);
+    Entra(z2);
+    Incrementa(dirOsc + 1);
+    r.push_back(ProgramaYLee(osc) == osc ? 1 : 0);
   }
-  // The backup copy goes back on every erase.
-  Pic.Mem[Pic.DirBackup()] = bak;
-  r.push_back(1);
+  Entra(z2);
+  Incrementa(dirOsc + 6);
+  r.push_back(ProgramaYLee(bak) == bak ? 1 : 0);
+  Termina();
   r.insert(r.end(), {0, 0, tipo});
   return r;
 }
