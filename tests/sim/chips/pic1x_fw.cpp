@@ -21,8 +21,8 @@ void Palabra(std::vector<uint8_t>& r, uint16_t v) {
 
 // --- the serial programming interface -------------------------------------------------
 
-TChipFwSerie::TChipFwSerie(TPic1xSerieSim& pic, std::string nombre)
-    : serie_(pic), nombre_(std::move(nombre)), sonda_(pic), pines_(sonda_.Pines()) {
+TChipFwSerie::TChipFwSerie(TPic1xSerieSim& pic, std::string nombre, char letraId)
+    : serie_(pic), nombre_(std::move(nombre)), letraId_(letraId), sonda_(pic), pines_(sonda_.Pines()) {
   for (auto& a : Areas) a = nullptr;
 }
 
@@ -31,9 +31,9 @@ uint16_t TChipFwSerie::IdDispositivo(char letra, bool z2) {
   sonda_.EnZocalo2 = EnZocalo2;
   const std::size_t antes = serie_.Violaciones.size();
   const uint16_t id = sonda_.Lee(letra, z2);
-  // Identification clocks every family's read into the socket: what a
-  // 12-bit or 14-bit part makes of the others' is no fault of the board's.
-  if (letra != '4' && vistas_ == antes) vistas_ = serie_.Violaciones.size();
+  // Identification clocks every family's read into the socket: what the
+  // part makes of the others' is no fault of the board's.
+  if (letra != letraId_ && vistas_ == antes) vistas_ = serie_.Violaciones.size();
   return id;
 }
 

@@ -22,7 +22,8 @@
 // as the board's pull-up (all ones) and takes nothing.
 class TChipFwSerie : public TChipMemoriasFw {
 public:
-  TChipFwSerie(TPic1xSerieSim& pic, std::string nombre);
+  // `letraId`: the ID command the part understands ('4'; 0 for none).
+  TChipFwSerie(TPic1xSerieSim& pic, std::string nombre, char letraId);
   uint16_t IdDispositivo(char letra, bool z2) override;
   void Termina() override;
   std::vector<std::string> TomaFaltas() override;
@@ -49,6 +50,7 @@ protected:
 private:
   TPic1xSerieSim& serie_;
   std::string nombre_;
+  char letraId_;
   TSondaIdFw sonda_;
   TPinesFw& pines_;
   bool escribiendo_ = false;  // a block write is running
@@ -84,7 +86,7 @@ private:
 //       board does not know for these parts runs nothing and answers 0.
 class TChipFwPic14 final : public TChipFwSerie {
 public:
-  explicit TChipFwPic14(TPic14Sim& pic) : TChipFwSerie(pic, pic.Datos().Nombre), Pic(pic) {}
+  explicit TChipFwPic14(TPic14Sim& pic) : TChipFwSerie(pic, pic.Datos().Nombre, '4'), Pic(pic) {}
   TBloqueFw Bloque(const TOrdenFw& orden) override;
   std::optional<TFalloEscrituraFw> Escribe(const TOrdenFw& orden, uint32_t indice,
                                            uint16_t palabra) override;
@@ -109,7 +111,7 @@ private:
 //       (byte 6 = 3) OSCCAL too.
 class TChipFwPic10F final : public TChipFwSerie {
 public:
-  explicit TChipFwPic10F(TPic10FSim& pic) : TChipFwSerie(pic, pic.Datos().Nombre), Pic(pic) {}
+  explicit TChipFwPic10F(TPic10FSim& pic) : TChipFwSerie(pic, pic.Datos().Nombre, 0), Pic(pic) {}
   TBloqueFw Bloque(const TOrdenFw& orden) override;
   std::optional<TFalloEscrituraFw> Escribe(const TOrdenFw& orden, uint32_t indice,
                                            uint16_t palabra) override;
