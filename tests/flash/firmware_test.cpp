@@ -139,6 +139,73 @@ TEST_P(FlashFw, CalibrationSurvivesUserErase) {
   EXPECT_TRUE(ventana.Mensajes.empty());
 }
 
+// Every compare reaches both ends of every area, over the board: the
+// verify, with the file differing from the part in only the first, then
+// only the last cell of an area (the part's own calibration words aside:
+// the OSCCAL word at the end of program memory, the calibration words the
+// user keeps); the board's read-back after each write, with only that cell
+// of the part unable to take its word.
+TEST_P(FlashFw, EveryAreaIsComparedFromItsFirstToItsLastCell) {
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u);
+  const TPic& p = PicActual;
+  const uint32_t cal = pic14 ? pic14->Datos().CalNum : 0;
+  struct TArea {
+    const char* Nombre;
+    uint16_t* (*Celdas)(TBuffers&);
+    int32_t Ini;
+    uint32_t Num;
+  };
+  const TArea areas[] = {
+      {"program", [](TBuffers& b) { return b.Prog.data(); }, p.ProgIni, p.ProgTam - (ConOscCal() ? 1 : 0)},
+      {"ID", [](TBuffers& b) { return b.Id.data(); }, p.IdIni, p.IdNum},
+      {"configuration", [](TBuffers& b) { return b.Config.data(); }, p.CfgIni, p.CfgNum - cal},
+      {"data", [](TBuffers& b) { return b.Datos.data(); }, p.EeIni, p.EeTam},
+  };
+  const TBuffers imagen = BufArchivo;
+  for (const TArea& a : areas) {
+    if (a.Num == 0) continue;
+    for (const uint32_t k : {0u, a.Num - 1}) {
+      SCOPED_TRACE(std::string(a.Nombre) + " cell " + std::to_string(k));
+      BufArchivo = imagen;
+      a.Celdas(BufArchivo)[k] ^= 0x0001;
+      EXPECT_EQ(Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
+      EXPECT_EQ(ContextoError.Direccion, static_cast<uint32_t>(a.Ini) + k);
+    }
+  }
+
+  // The read-back: a bit of the part's first or last program, ID or
+  // configuration cell that keeps the other value than the image's.
+  for (const TArea& a : areas) {
+    if (a.Num == 0 || a.Ini == p.EeIni) continue;
+    for (const uint32_t k : {0u, a.Num - 1}) {
+      SCOPED_TRACE(std::string("read-back of the ") + a.Nombre + " cell " + std::to_string(k));
+      ImagenPrueba(caso.Indice + 50, {caso.Config0, caso.Config1});
+      uint16_t& celda = a.Celdas(BufDispositivo)[k];
+      if (celda == 0x3FFF || celda == 0x0FFF) celda = 0x0155;  // a word the board writes
+      const uint32_t dir = static_cast<uint32_t>(a.Ini) + k;
+      const uint16_t valor = static_cast<uint16_t>(~celda & 0x0001);
+      placa->Con([&] {
+        if (pic14) {
+          pic14->Pegados = {{static_cast<uint16_t>(dir), 0x0001, valor}};
+        } else {
+          pic10->DirPegado = static_cast<uint16_t>(a.Ini == p.CfgIni ? pic10->Datos().DirConfig : dir);
+          pic10->MascaraPegado = 0x0001;
+          pic10->ValorPegado = valor;
+        }
+        return 0;
+      });
+      ventana.Respuesta = TRespuesta::No;
+      EXPECT_EQ(Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
+      EXPECT_EQ(ContextoError.Direccion, dir);
+      placa->Con([&] {
+        if (pic14) pic14->Pegados.clear();
+        else pic10->DirPegado = 0xFFFF;
+        return 0;
+      });
+    }
+  }
+}
+
 // A part in the second socket: with the second socket selected it is
 // erased (it holds old words), programmed, verified and read like any
 // other; with the first one selected the board never puts the programming
