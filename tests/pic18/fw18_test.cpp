@@ -219,24 +219,17 @@ protected:
   void SetUp() override {
     anterior_ = PonReloj(&reloj);
     PonInterfazOperacion(&ventana);
-    InstalaUsbFirmware();
     bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, &placa, TFalloUsb::Ninguno});
-    USB_COM = USB_ = true;
-    ADDR_USB_ = "Ind.#0";
-    VidPid = "vid_04d8&pid_5201";
-    ClaseDispositivo = 0;
+    PonPerfilUsbPrueba();
     IndiceListPics = GetParam();
     PonDispositivo();
     Zocalo2 = false;
     TipoAccion = 0;
-    Cancelado = false;
-    ContextoError = {};
     RetardoPgm = PicActual.TiempoPgm;
     ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
   }
   void TearDown() override {
-    CierraPuerto(true);
-    USB_COM = USB_ = false;
+    QuitaPerfilUsbPrueba();
     PonInterfazOperacion(nullptr);
     PonReloj(anterior_);
   }

@@ -42,27 +42,17 @@ protected:
   void SetUp() override {
     anterior_ = PonReloj(&reloj);
     busAnterior_ = PonBusUsb(nullptr);  // the machine's bus: libusb
-    InstalaUsbFirmware();
     LibusbFalso::Reinicia();
     LibusbFalso::Dispositivos = {&raton, &placa1, &placa2};
-    USB_COM = USB_ = true;
-    ADDR_USB_ = "Ind.#0";
-    VidPid = "vid_04d8&pid_5201";
-    ClaseDispositivo = 0;
-    PicActual.Familia = 16;
-    Cancelado = false;
-    ContextoError = {};
+    PonPerfilUsbPrueba();
   }
   void TearDown() override {
-    CierraPuerto(true);
+    QuitaPerfilUsbPrueba();
     EXPECT_EQ(LibusbFalso::Abiertos(), 0) << "a handle left open";
     EXPECT_EQ(LibusbFalso::Reclamados(), 0);
     for (const auto& e : LibusbFalso::Errores) ADD_FAILURE() << e;
     for (const auto& e : placa.Errores) ADD_FAILURE() << e;
     LibusbFalso::Dispositivos.clear();
-    USB_COM = USB_ = false;
-    ClaseDispositivo = 255;
-    PicActual.Familia = 0;
     PonBusUsb(busAnterior_);
     PonReloj(anterior_);
   }

@@ -33,7 +33,13 @@
 
 #include "firmware/chip_fw.h"
 #include "firmware/placa_fw.h"
+#include "hw/pg_perfil.h"
+#include "hw/pg_puertos.h"
+#include "pg_entorno.h"
+#include "pg_err.h"
+#include "pg_pic.h"
 #include "usb/pg_usb.h"
+#include "usb/pg_usb_fw.h"
 
 class TPlacaUsbSim {
 public:
@@ -398,3 +404,24 @@ private:
   };
   TBusUsb* anterior_ = nullptr;
 };
+
+// The profile of a firmware programmer on native USB as the tests select
+// it (the first board of 04D8:5201, a 14-bit part, no error, no cancel),
+// and back to no programmer.
+inline void PonPerfilUsbPrueba() {
+  InstalaUsbFirmware();
+  USB_COM = USB_ = true;
+  ADDR_USB_ = "Ind.#0";
+  VidPid = "vid_04d8&pid_5201";
+  ClaseDispositivo = 0;
+  PicActual.Familia = 16;
+  Cancelado = false;
+  ContextoError = {};
+}
+inline void QuitaPerfilUsbPrueba() {
+  CierraPuerto(true);
+  USB_COM = USB_ = false;
+  Cancelado = false;
+  ClaseDispositivo = 255;
+  PicActual.Familia = 0;
+}

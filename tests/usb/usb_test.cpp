@@ -31,24 +31,13 @@ class BancoUsb : public ::testing::Test {
 protected:
   void SetUp() override {
     anterior_ = PonReloj(&reloj);
-    InstalaUsbFirmware();
     bus.Dispositivos.push_back({{0x046D, 0xC52B, "1-1"}, nullptr, TFalloUsb::Ninguno});  // a mouse
     bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, &placa, TFalloUsb::Ninguno});
-    USB_COM = USB_ = true;
-    ADDR_USB_ = "Ind.#0";
-    VidPid = "vid_04d8&pid_5201";
-    ClaseDispositivo = 0;
-    PicActual.Familia = 16;
-    Cancelado = false;
-    ContextoError = {};
+    PonPerfilUsbPrueba();
     ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
   }
   void TearDown() override {
-    CierraPuerto(true);
-    USB_COM = USB_ = false;
-    Cancelado = false;
-    ClaseDispositivo = 255;
-    PicActual.Familia = 0;
+    QuitaPerfilUsbPrueba();
     PonReloj(anterior_);
   }
   static void Orden(std::vector<uint8_t> b) {

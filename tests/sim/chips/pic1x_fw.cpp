@@ -80,6 +80,17 @@ bool TChipFwSerie::NuevoBloque(const TOrdenFw& o, uint32_t i) {
   return true;
 }
 
+TBloqueFw TChipFwSerie::LeeBloque(uint32_t n, uint8_t lectura) {
+  leido_.Celdas.assign(n, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    Comando(lectura);
+    leido_.Celdas[i] = Lee();
+    Comando(6);
+  }
+  Sale();
+  return {&leido_, 0, n};
+}
+
 void TChipFwSerie::Hasta(uint32_t i) {
   // Skipped groups are blank: the counter steps over them.
   Incrementa(i - pos_);
@@ -93,20 +104,13 @@ TBloqueFw TChipFwPic14::Bloque(const TOrdenFw& o) {
   if (o.Letra() == '6') return {nullptr, 0, n};
   if (o.Letra() != '1') return {};
   Termina();
-  leido_.Celdas.assign(n, 0x3FFF);
   Entra(o.b[5] != 0);
   if (o.b[7]) {
     Comando(0);
     Dato(0x3FFF);
     Incrementa(o.b[4]);
   }
-  for (uint32_t i = 0; i < n; ++i) {
-    Comando(o.b[6]);
-    leido_.Celdas[i] = Lee();
-    Comando(6);
-  }
-  Sale();
-  return {&leido_, 0, n};
+  return LeeBloque(n, o.b[6]);
 }
 
 std::optional<TFalloEscrituraFw> TChipFwPic14::Escribe(const TOrdenFw& o, uint32_t i, uint16_t palabra) {
@@ -278,17 +282,10 @@ TBloqueFw TChipFwPic10F::Bloque(const TOrdenFw& o) {
   if (o.Letra() == 'M') return {nullptr, 0, n};
   if (o.Letra() != 'L') return {};
   Termina();
-  leido_.Celdas.assign(n, 0x0FFF);
   Entra(o.b[5] != 0);
   const uint8_t modo = o.b[7];
   Posiciona(modo, modo == 1 ? uint32_t{o.b[4]} << 8 : 0);
-  for (uint32_t i = 0; i < n; ++i) {
-    Comando(4);
-    leido_.Celdas[i] = Lee();
-    Comando(6);
-  }
-  Sale();
-  return {&leido_, 0, n};
+  return LeeBloque(n, 4);
 }
 
 std::optional<TFalloEscrituraFw> TChipFwPic10F::Escribe(const TOrdenFw& o, uint32_t i, uint16_t palabra) {

@@ -43,8 +43,10 @@ protected:
   bool NuevoBloque(const TOrdenFw& orden, uint32_t i);
   // Steps the counter from word pos_ to word i.
   void Hasta(uint32_t i);
+  // Reads n words with the read command from the counter on, then leaves
+  // programming mode: the block of a read command.
+  TBloqueFw LeeBloque(uint32_t n, uint8_t lectura);
 
-  TMemoriaPlanaFw leido_{0, 0x3FFF, false};  // the block of the last read
   uint32_t pos_ = 0;                         // word the part's counter is at
 
 private:
@@ -53,6 +55,7 @@ private:
   char letraId_;
   TSondaIdFw sonda_;
   TPinesFw& pines_;
+  TMemoriaPlanaFw leido_{0, 0x3FFF, false};  // the block of the last read
   bool escribiendo_ = false;  // a block write is running
   std::array<uint8_t, 8> ordenEscrita_{};
   std::size_t vistas_ = 0;    // violations of the part already taken
