@@ -10,6 +10,7 @@
 #include "pg_catalogo.h"
 #include "pg_err.h"
 #include "pg_idioma.h"
+#include "usb/placa_usb_sim.h"
 
 namespace {
 
@@ -234,6 +235,44 @@ TEST_P(FlashFw, APartInTheSecondSocketAnswersOnlyThere) {
     ASSERT_EQ(BufDispositivo.Prog[a] & PicActual.ProgMask, PicActual.ProgMask) << a;
 }
 
+// The same parts on the board's native USB link: the orders go out
+// unchanged, the blocks in 124-word packets.
+class FlashFwUsb : public FlashFw {
+protected:
+  void SetUp() override {
+    FlashFw::SetUp();
+    CierraPuerto(false);
+    // The serial board lets go of the part (it would take the host's
+    // leaving as a reset of its own).
+    placa = std::make_unique<TPlacaFw>(vacio);
+    usb = std::make_unique<TPlacaUsbSim>(*chip);
+    bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, usb.get(), TFalloUsb::Ninguno});
+    PonPerfilUsbPrueba();
+    PicActual.Familia = caso.Indice == 0 || caso.Indice == 3 ? 10 : 16;
+    ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
+  }
+  void TearDown() override {
+    QuitaPerfilUsbPrueba();
+    for (const auto& e : usb->Errores) ADD_FAILURE() << e;
+    FlashFw::TearDown();
+  }
+  TChipMemoriasFw vacio;
+  TBusUsbSim bus;
+  std::unique_ptr<TPlacaUsbSim> usb;
+};
+
+TEST_P(FlashFwUsb, ProgramVerifyAndReadBack) {
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u) << std::hex << ContextoError.Direccion << " " << ContextoError.Esperado
+                                          << " " << ContextoError.Leido;
+  for (uint32_t a = 0; a < PicActual.ProgTam; ++a) {
+    const uint16_t esperado = ConOscCal() && a == DirOsc() ? OscFabrica() : BufArchivo.Prog[a];
+    ASSERT_EQ(ChipProg(a), esperado) << std::hex << a;
+  }
+  ASSERT_EQ(Ejecuta(0, VerificaPic), 0u) << std::hex << ContextoError.Direccion;
+  ASSERT_EQ(Ejecuta(1, LeerPic), 0u);
+  for (uint32_t i = 0; i < PicActual.EeTam; ++i) ASSERT_EQ(BufDispositivo.Datos[i], BufArchivo.Datos[i]) << i;
+}
+
 // Parts with an OSCCAL word, and the 12F683 with its calibration word.
 class FlashFwOscCal : public FlashFw {};
 class FlashFwCal683 : public FlashFw {};
@@ -378,6 +417,7 @@ TEST_P(FlashFw, CancelIsError22) {
 void PrintTo(const TCasoFw& c, std::ostream* os) { *os << c.Nombre; }
 auto NombreCaso = [](const auto& i) { return std::string("P") + i.param.Nombre; };
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw, ::testing::ValuesIn(Casos), NombreCaso);
+INSTANTIATE_TEST_SUITE_P(Partes, FlashFwUsb, ::testing::ValuesIn(Casos), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw10F, ::testing::Values(Casos[0], Casos[11]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwOscCal, ::testing::Values(Casos[0], Casos[3]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwCal683, ::testing::Values(Casos[4], Casos[10]), NombreCaso);
