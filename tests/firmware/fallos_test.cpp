@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "fw/pg_cola_principal.h"
 #include "fw/pg_hilo_com.h"
 
@@ -91,6 +93,45 @@ TEST_F(Fallos, I2cVerifyErrorAddressIsAbsolute) {
   EXPECT_TRUE(ProgramaBloque(celdas.data(), 0, 0x1FF, 0x00FF, false));
   EXPECT_EQ(ContextoError.Codigo, ErrEscritura);
   EXPECT_EQ(ContextoError.Direccion, 0x123u);
+}
+
+// A dsPIC instruction that does not take, at any place of its row: the
+// user is shown its own address, the row's plus two for each instruction
+// before it (an instruction spans two addresses).
+TEST_F(Fallos, ADsPicInstructionThatDoesNotTakeIsShownAtItsAddress) {
+  const struct {
+    uint8_t Area;
+    char Letra;
+    uint32_t Fila;         // the row's address
+    uint32_t Instruccion;  // the one that does not take
+  } casos[] = {
+      {Area24Programa, 'I', 0x000100, 0},
+      {Area24Programa, 'I', 0x000100, 5},
+      {Area24Programa, 'I', 0x001F80, 31},
+      {Area24Datos, 'J', 0x7FFC00, 9},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.Area) + " " + std::to_string(c.Instruccion));
+    const bool programa = c.Area == Area24Programa;
+    TMemoriaPlanaFw memoria(0x4000, 0xFFFF);
+    const uint32_t celda = (programa ? c.Fila : c.Fila & 0xFFF) + 2 * c.Instruccion;
+    memoria.Celdas[celda] = 0x0000;  // programmed before, not erased
+    placa->Con([&] { chip.Area(programa ? TAreaFw::Programa : TAreaFw::Datos) = &memoria; });
+    std::vector<uint16_t> celdas(64);
+    for (std::size_t i = 0; i < celdas.size(); ++i) celdas[i] = i % 2 ? 0x0012 : static_cast<uint16_t>(0x4000 + i);
+    ventana.Mensajes.clear();
+    Orden({'>', static_cast<uint8_t>(c.Letra), 0, 0, 0, 0, c.Area, 0});
+    EXPECT_TRUE(ProgramaBloque24(celdas.data(), c.Fila, 0, c.Area));
+    ASSERT_EQ(ventana.Mensajes.size(), 1u);
+    char direccion[16];
+    std::snprintf(direccion, sizeof direccion, "%08X", c.Fila + 2 * c.Instruccion);
+    EXPECT_NE(ventana.Mensajes[0].find(direccion), std::string::npos) << ventana.Mensajes[0];
+    placa->Con([&] {
+      chip.Area(TAreaFw::Programa) = &chip.Programa;
+      chip.Area(TAreaFw::Datos) = &chip.Datos;
+    });
+    ResetProgramador();
+  }
 }
 
 TEST_F(Fallos, ProgrammerErrorShowsTheGroupAddress) {

@@ -11,6 +11,7 @@
 #include "pg_catalogo.h"
 #include "pg_err.h"
 #include "pg_idioma.h"
+#include "usb/placa_usb_sim.h"
 
 namespace {
 
@@ -138,6 +139,139 @@ TEST_P(FlashFw, CalibrationSurvivesUserErase) {
     EXPECT_EQ(placa->Con([&] { return pic14->Config[8]; }), pic14->CalFabrica[0]);
   }
   EXPECT_TRUE(ventana.Mensajes.empty());
+}
+
+// Every compare reaches both ends of every area, over the board: the
+// verify, with the file differing from the part in only the first, then
+// only the last cell of an area (the part's own calibration words aside:
+// the OSCCAL word at the end of program memory, the calibration words the
+// user keeps); the board's read-back after each write, with only that cell
+// of the part unable to take its word.
+TEST_P(FlashFw, EveryAreaIsComparedFromItsFirstToItsLastCell) {
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u);
+  const TPic& p = PicActual;
+  const uint32_t cal = pic14 ? pic14->Datos().CalNum : 0;
+  struct TArea {
+    const char* Nombre;
+    uint16_t* (*Celdas)(TBuffers&);
+    int32_t Ini;
+    uint32_t Num;
+  };
+  const TArea areas[] = {
+      {"program", [](TBuffers& b) { return b.Prog.data(); }, p.ProgIni, p.ProgTam - (ConOscCal() ? 1 : 0)},
+      {"ID", [](TBuffers& b) { return b.Id.data(); }, p.IdIni, p.IdNum},
+      {"configuration", [](TBuffers& b) { return b.Config.data(); }, p.CfgIni, p.CfgNum - cal},
+      {"data", [](TBuffers& b) { return b.Datos.data(); }, p.EeIni, p.EeTam},
+  };
+  const TBuffers imagen = BufArchivo;
+  for (const TArea& a : areas) {
+    if (a.Num == 0) continue;
+    for (const uint32_t k : {0u, a.Num - 1}) {
+      SCOPED_TRACE(std::string(a.Nombre) + " cell " + std::to_string(k));
+      BufArchivo = imagen;
+      a.Celdas(BufArchivo)[k] ^= 0x0001;
+      EXPECT_EQ(Ejecuta(2, VerificaPic), uint32_t{ErrVerificacion});
+      EXPECT_EQ(ContextoError.Direccion, static_cast<uint32_t>(a.Ini) + k);
+    }
+  }
+
+  // The read-back: a bit of the part's first or last program, ID or
+  // configuration cell that keeps the other value than the image's.
+  for (const TArea& a : areas) {
+    if (a.Num == 0 || a.Ini == p.EeIni) continue;
+    for (const uint32_t k : {0u, a.Num - 1}) {
+      SCOPED_TRACE(std::string("read-back of the ") + a.Nombre + " cell " + std::to_string(k));
+      ImagenPrueba(caso.Indice + 50, {caso.Config0, caso.Config1});
+      uint16_t& celda = a.Celdas(BufDispositivo)[k];
+      if (celda == 0x3FFF || celda == 0x0FFF) celda = 0x0155;  // a word the board writes
+      const uint32_t dir = static_cast<uint32_t>(a.Ini) + k;
+      const uint16_t valor = static_cast<uint16_t>(~celda & 0x0001);
+      placa->Con([&] {
+        if (pic14) {
+          pic14->Pegados = {{static_cast<uint16_t>(dir), 0x0001, valor}};
+        } else {
+          pic10->DirPegado = static_cast<uint16_t>(a.Ini == p.CfgIni ? pic10->Datos().DirConfig : dir);
+          pic10->MascaraPegado = 0x0001;
+          pic10->ValorPegado = valor;
+        }
+        return 0;
+      });
+      ventana.Respuesta = TRespuesta::No;
+      EXPECT_EQ(Ejecuta(0, ProgramaPic), uint32_t{ErrEscritura});
+      EXPECT_EQ(ContextoError.Direccion, dir);
+      placa->Con([&] {
+        if (pic14) pic14->Pegados.clear();
+        else pic10->DirPegado = 0xFFFF;
+        return 0;
+      });
+    }
+  }
+}
+
+// A part in the second socket: with the second socket selected it is
+// erased (it holds old words), programmed, verified and read like any
+// other; with the first one selected the board never puts the programming
+// voltage on it, and a read gives the empty socket's all ones.
+TEST_P(FlashFw, APartInTheSecondSocketAnswersOnlyThere) {
+  placa->Con([&] {
+    static_cast<TChipFwSerie&>(*chip).EnZocalo2 = true;
+    auto& prog = pic14 ? pic14->Prog : pic10->Mem;
+    prog[0x10] = prog[PicActual.ProgFin - 1] = 0x0000;
+    if (pic14 && !pic14->Ee.empty()) pic14->Ee.back() = 0x00;
+    return 0;
+  });
+  Zocalo2 = true;
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u) << std::hex << ContextoError.Direccion;
+  for (uint32_t a = 0; a < PicActual.ProgTam; ++a) {
+    const uint16_t esperado = ConOscCal() && a == DirOsc() ? OscFabrica() : BufArchivo.Prog[a];
+    ASSERT_EQ(ChipProg(a), esperado) << std::hex << a;
+  }
+  for (uint32_t i = 0; i < PicActual.EeTam; ++i)
+    ASSERT_EQ(placa->Con([&] { return pic14->Ee[i]; }), BufArchivo.Datos[i] & 0xFF) << i;
+  EXPECT_EQ(Ejecuta(0, VerificaPic), 0u) << std::hex << ContextoError.Direccion;
+
+  Zocalo2 = false;
+  ASSERT_EQ(Ejecuta(1, LeerPic), 0u);
+  for (uint32_t a = 0; a < PicActual.ProgTam; ++a)
+    ASSERT_EQ(BufDispositivo.Prog[a] & PicActual.ProgMask, PicActual.ProgMask) << a;
+}
+
+// The same parts on the board's native USB link: the orders go out
+// unchanged, the blocks in 124-word packets.
+class FlashFwUsb : public FlashFw {
+protected:
+  void SetUp() override {
+    FlashFw::SetUp();
+    CierraPuerto(false);
+    // The serial board lets go of the part (it would take the host's
+    // leaving as a reset of its own).
+    placa = std::make_unique<TPlacaFw>(vacio);
+    usb = std::make_unique<TPlacaUsbSim>(*chip);
+    bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, usb.get(), TFalloUsb::Ninguno});
+    PonPerfilUsbPrueba();
+    PicActual.Familia = caso.Indice == 0 || caso.Indice == 3 ? 10 : 16;
+    ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
+  }
+  void TearDown() override {
+    QuitaPerfilUsbPrueba();
+    for (const auto& e : usb->Errores) ADD_FAILURE() << e;
+    FlashFw::TearDown();
+  }
+  TChipMemoriasFw vacio;
+  TBusUsbSim bus;
+  std::unique_ptr<TPlacaUsbSim> usb;
+};
+
+TEST_P(FlashFwUsb, ProgramVerifyAndReadBack) {
+  ASSERT_EQ(Ejecuta(0, ProgramaPic), 0u) << std::hex << ContextoError.Direccion << " " << ContextoError.Esperado
+                                          << " " << ContextoError.Leido;
+  for (uint32_t a = 0; a < PicActual.ProgTam; ++a) {
+    const uint16_t esperado = ConOscCal() && a == DirOsc() ? OscFabrica() : BufArchivo.Prog[a];
+    ASSERT_EQ(ChipProg(a), esperado) << std::hex << a;
+  }
+  ASSERT_EQ(Ejecuta(0, VerificaPic), 0u) << std::hex << ContextoError.Direccion;
+  ASSERT_EQ(Ejecuta(1, LeerPic), 0u);
+  for (uint32_t i = 0; i < PicActual.EeTam; ++i) ASSERT_EQ(BufDispositivo.Datos[i], BufArchivo.Datos[i]) << i;
 }
 
 // Parts with an OSCCAL word, and the 12F683 with its calibration word.
@@ -311,6 +445,7 @@ TEST_P(FlashFw, CancelIsError22) {
 void PrintTo(const TCasoFw& c, std::ostream* os) { *os << c.Nombre; }
 auto NombreCaso = [](const auto& i) { return std::string("P") + i.param.Nombre; };
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw, ::testing::ValuesIn(Casos), NombreCaso);
+INSTANTIATE_TEST_SUITE_P(Partes, FlashFwUsb, ::testing::ValuesIn(Casos), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFw10F, ::testing::Values(Casos[0], Casos[11]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwOscCal, ::testing::Values(Casos[0], Casos[3]), NombreCaso);
 INSTANTIATE_TEST_SUITE_P(Partes, FlashFwCal683, ::testing::Values(Casos[4], Casos[10]), NombreCaso);

@@ -94,7 +94,7 @@ TEST_P(IdaYVueltaFw, ProgramVerifyRead) {
   EXPECT_TRUE(f.ventana.Mensajes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(I2C, IdaYVueltaFw, testing::Values(C01, C16, C256),
+INSTANTIATE_TEST_SUITE_P(I2C, IdaYVueltaFw, testing::Values(C01, C16, C256, C512),
                          [](const testing::TestParamInfo<uint8_t>& i) { return std::string(Modelo24(i.param).Nombre); });
 
 // Commands as they cross the line: "A" goes out twice (the acknowledge

@@ -32,6 +32,7 @@ constexpr uint8_t Indice18F2220 = 56;
 constexpr uint8_t Indice18F2320 = 57;
 constexpr uint8_t Indice18F4220 = 58;
 constexpr uint8_t Indice18F4320 = 59;
+constexpr uint8_t Indice18F8720 = 69;  // 128 KB of program memory
 
 // One way of running the tests: which part, on which link.
 struct TCaso18 {
@@ -47,7 +48,8 @@ TModeloPic18 ModeloDeCabecera(const std::string& parte);
 inline TModeloPic18 ModeloDe(uint8_t indice) {
   if (indice == Indice18F4550) return Modelo18F4550();
   if (indice == Indice18F4620) return Modelo18F4620();
-  if (indice >= Indice18F2220 && indice <= Indice18F4320) return ModeloDeCabecera(DaNombreDispositivo(0, indice));
+  if ((indice >= Indice18F2220 && indice <= Indice18F4320) || indice == Indice18F8720)
+    return ModeloDeCabecera(DaNombreDispositivo(0, indice));
   return Modelo18F452();
 }
 

@@ -5,6 +5,8 @@
 #include "engine/celdas_extremas.h"
 #include "flash/pg_flash.h"
 #include "chips/pic18_fw.h"
+#include "usb/pg_usb_fw.h"
+#include "usb/placa_usb_sim.h"
 
 namespace {
 
@@ -201,6 +203,85 @@ TEST_P(Fw18, CancelInMidProgrammingIsErrorTwentyTwoAndTheLinkWorksOn) {
 INSTANTIATE_TEST_SUITE_P(Partes, Fw18, ::testing::Values(Indice18F452, Indice18F4550),
                          [](const auto& info) {
                            return std::string(info.param == Indice18F452 ? "F452" : "F4550");
+                         });
+
+// A part with 128 KB of program memory: the words of its upper 64 KB
+// (groups from 8192 on, whose address packets carry byte 2 = 1) reach
+// their place and read back.
+class Fw18Grande : public Fw18 {};
+
+TEST_P(Fw18Grande, TheUpper64KBIsProgrammedWhereItBelongs) {
+  ASSERT_GT(PicActual.ProgTam, 0x8000u);
+  ImagenPrueba18(memoria->Modelo());
+  for (uint32_t i = 0x8000; i < 0x8010; ++i) BufDispositivo.Prog[i] = static_cast<uint16_t>(0x5A00 + i);
+  const TBuffers imagen = BufDispositivo;
+  ASSERT_FALSE(ProgramaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  EnChip([&] {
+    EsperaMemoriaIgual(*memoria, imagen);
+    return 0;
+  });
+  BufArchivo = imagen;
+  LimpiaBuffers(BufDispositivo);
+  ASSERT_FALSE(VerificaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  EXPECT_TRUE(placa->Errores().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Partes, Fw18Grande, ::testing::Values(Indice18F8720),
+                         [](const auto&) { return std::string("F8720"); });
+
+// The same parts on the board's native USB link: the program area goes
+// out in 124-word packets, closed by the two blank words after its last
+// panel, and lands whole, its last word included.
+class Usb18 : public ::testing::TestWithParam<uint8_t> {
+protected:
+  void SetUp() override {
+    anterior_ = PonReloj(&reloj);
+    PonInterfazOperacion(&ventana);
+    bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, &placa, TFalloUsb::Ninguno});
+    PonPerfilUsbPrueba();
+    IndiceListPics = GetParam();
+    PonDispositivo();
+    Zocalo2 = false;
+    TipoAccion = 0;
+    RetardoPgm = PicActual.TiempoPgm;
+    ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
+  }
+  void TearDown() override {
+    QuitaPerfilUsbPrueba();
+    PonInterfazOperacion(nullptr);
+    PonReloj(anterior_);
+  }
+
+  TRelojEnlace reloj;
+  TVentanaPrueba ventana;
+  TMemoriaPic18 memoria{ModeloDe(GetParam())};
+  TPic18Fw chip18{memoria};
+  TPlacaUsbSim placa{chip18};
+  TBusUsbSim bus;
+
+private:
+  TReloj* anterior_ = nullptr;
+};
+
+TEST_P(Usb18, ProgramsEveryAreaAndReadsItBack) {
+  ImagenPrueba18(memoria.Modelo());
+  const TBuffers imagen = BufDispositivo;
+  ASSERT_FALSE(ProgramaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  {
+    std::lock_guard<std::mutex> l(placa.m);
+    EsperaMemoriaIgual(memoria, imagen);
+    for (const auto& e : placa.Errores) ADD_FAILURE() << e;
+  }
+  BufArchivo = imagen;
+  LimpiaBuffers(BufDispositivo);
+  ASSERT_FALSE(VerificaPic()) << ContextoError.Codigo << " at " << ContextoError.Direccion;
+  EsperaLeidoIgual(imagen);
+  EXPECT_TRUE(ventana.Mensajes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Partes, Usb18, ::testing::Values(Indice18F452, Indice18F8720),
+                         [](const auto& info) {
+                           return std::string(info.param == Indice18F452 ? "F452" : "F8720");
                          });
 
 }  // namespace

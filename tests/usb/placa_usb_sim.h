@@ -7,9 +7,11 @@
 //  - block reads: 255-byte packets of up to 124 words (120 for the dsPIC
 //    reads 'E', 'F', 'G') low byte first, byte 254 the words in the packet;
 //    a single byte 255 from the host stops the read;
-//  - block writes ('6' after its second 8-byte packet, '7', 'B', 'M'):
-//    255-byte packets, byte 250 words, bytes 251-253 the word offset, byte
-//    254 = 1 closes the block; dsPIC rows ('I', 'J', 'K'): the row's
+//  - block writes ('6' after its second 8-byte packet, which must repeat
+//    the command's count and bytes 3-7, '7', 'B', 'M'): 255-byte packets,
+//    byte 250 words, bytes 251-253 the word offset, byte 254 = 1 closes the
+//    block; a PIC18 code block ('7' kind 0) ends with two blank words after
+//    its panels, without which its last panel is never written; dsPIC rows ('I', 'J', 'K'): the row's
 //    instructions at 3 bytes from byte 0, bytes 251-253 the row address;
 //  - 16-byte reply records: 1 verify error (offset low, high, word in the
 //    packet, expected, read; I2C: address low, high; dsPIC: the row address,
@@ -31,7 +33,13 @@
 
 #include "firmware/chip_fw.h"
 #include "firmware/placa_fw.h"
+#include "hw/pg_perfil.h"
+#include "hw/pg_puertos.h"
+#include "pg_entorno.h"
+#include "pg_err.h"
+#include "pg_pic.h"
 #include "usb/pg_usb.h"
+#include "usb/pg_usb_fw.h"
 
 class TPlacaUsbSim {
 public:
@@ -104,6 +112,10 @@ public:
 
 private:
   enum class TEstado : uint8_t { Orden, Segundo, Bloque, Filas, Ignora };
+  struct TRetenida {
+    uint32_t Indice;
+    uint16_t Valor;
+  };
   struct TSalida {
     std::vector<uint8_t> Bytes;
     std::chrono::steady_clock::time_point Desde;
@@ -125,6 +137,7 @@ private:
 
   void Transferencia(const uint8_t* d, std::size_t n) {
     if (n == 1 && d[0] == 255) {  // stop: the host cancelled a read
+      TerminaChip();
       salida_.clear();
       estado_ = TEstado::Orden;
       return;
@@ -136,6 +149,9 @@ private:
     switch (estado_) {
       case TEstado::Segundo:
         if (n != 8) Errores.push_back("second packet of '6' is " + std::to_string(n) + " bytes");
+        std::copy(d, d + std::min<std::size_t>(n, 8), orden_.Segundo.begin());
+        if (orden_.Segundo[2] != orden_.b[2] || !std::equal(orden_.b.begin() + 3, orden_.b.end(), orden_.Segundo.begin() + 3))
+          Errores.push_back("second packet of '6' does not repeat the command's count and bytes 3-7");
         estado_ = TEstado::Bloque;
         return;
       case TEstado::Bloque:
@@ -154,6 +170,9 @@ private:
   }
 
   void Orden(const uint8_t* d) {
+    TerminaChip();
+    retenidas_.clear();
+    orden_ = {};
     std::copy(d, d + 8, orden_.b.begin());
     const char l = orden_.Letra();
     if (l != 'A') ackEnviado_ = false;
@@ -190,6 +209,7 @@ private:
         ++PaquetesLeidos;
         Envia(std::move(p));
       }
+      TerminaChip();
     } else if (l == '6') {
       estado_ = TEstado::Segundo;
     } else if (l == '7' || l == 'B' || l == 'M') {
@@ -201,7 +221,20 @@ private:
     }
   }
 
+  // The part's programming mode ends; what it refused of the board's
+  // sequences goes among the board's errors.
+  void TerminaChip() {
+    chip_.Termina();
+    for (auto& f : chip_.TomaFaltas()) Errores.push_back("part: " + f);
+  }
+
   void Cierra() {
+    if (!retenidas_.empty()) {
+      Errores.push_back("PIC18 code block closed without the two words after its last panel: the panel at word " +
+                        std::to_string(retenidas_.front().Indice) + " was never written");
+      retenidas_.clear();
+    }
+    TerminaChip();
     Registro({CodigoFinal}, Fallo.Tipo == TFalloPlacaFw::Tarde ? Fallo.RetrasoMs : 0);
     estado_ = TEstado::Orden;
   }
@@ -236,22 +269,57 @@ private:
     if (Inyectado({1, o0, o1, 0, p[0], p[1], static_cast<uint8_t>(~p[0]), static_cast<uint8_t>(~p[1])}))
       return;
     const TBloqueFw bloque = chip_.Bloque(orden_);
-    const bool i2c = orden_.Letra() == 'B';
+    // A PIC18 code block ('7', kind 0) carries two blank words after its
+    // panels: the board holds the last panel until they have come in (they
+    // tell it the block is whole) and only then writes it.
+    const bool codigo = orden_.Letra() == '7' && orden_.b[5] == 0 && bloque.Palabras >= 4;
+    const uint32_t ultimoPanel = codigo ? bloque.Palabras - 4 : bloque.Palabras;
+    std::vector<TRetenida> palabras;
     for (uint32_t k = 0; k < std::min(cuenta, 124u); ++k) {
       const uint32_t i = offset + k;
       if (i >= bloque.Palabras) break;
       const uint16_t v = static_cast<uint16_t>(p[2 * k] | p[2 * k + 1] << 8);
-      if (auto f = chip_.Escribe(orden_, i, v)) {
-        const uint32_t dir = i2c ? i : offset;
-        Registro({1, static_cast<uint8_t>(dir), static_cast<uint8_t>(dir >> 8),
-                  static_cast<uint8_t>(i2c ? 0 : k), static_cast<uint8_t>(f->Esperado),
-                  static_cast<uint8_t>(f->Esperado >> 8), static_cast<uint8_t>(f->Leido),
-                  static_cast<uint8_t>(f->Leido >> 8)});
-        estado_ = TEstado::Ignora;
-        return;
-      }
+      (i >= ultimoPanel ? retenidas_ : palabras).push_back({i, v});
+    }
+    if (!EscribePalabras(palabras)) return;
+    if (codigo && offset + cuenta >= bloque.Palabras + 2) {
+      const auto panel = std::move(retenidas_);
+      retenidas_.clear();
+      if (!EscribePalabras(panel)) return;
     }
     Progreso();
+  }
+
+  // PIC18 program and ID words go in panels of four, and the board, like
+  // the pin-level algorithm, neither writes nor reads back a panel that is
+  // all 0xFFFF (past the four ID words the part has no cells to read back).
+  bool EscribePalabras(const std::vector<TRetenida>& palabras) {
+    const bool paneles = orden_.Letra() == '7' && orden_.b[5] <= 1;
+    for (std::size_t j = 0; j < palabras.size(); j += paneles ? 4 : 1) {
+      const std::size_t n = paneles ? std::min<std::size_t>(4, palabras.size() - j) : 1;
+      bool blanco = paneles;
+      for (std::size_t q = j; q < j + n; ++q) blanco = blanco && palabras[q].Valor == 0xFFFF;
+      if (blanco) continue;
+      for (std::size_t q = j; q < j + n; ++q)
+        if (!EscribePalabra(palabras[q].Indice, palabras[q].Valor)) return false;
+    }
+    return true;
+  }
+
+  // Programs word i of the block; a word that does not take is answered
+  // with its verify record and ends the block (false).
+  bool EscribePalabra(uint32_t i, uint16_t v) {
+    const auto f = chip_.Escribe(orden_, i, v);
+    if (!f) return true;
+    const bool i2c = orden_.Letra() == 'B';
+    const uint32_t dir = i2c ? i : i - i % 124;
+    Registro({1, static_cast<uint8_t>(dir), static_cast<uint8_t>(dir >> 8),
+              static_cast<uint8_t>(i2c ? 0 : i % 124), static_cast<uint8_t>(f->Esperado),
+              static_cast<uint8_t>(f->Esperado >> 8), static_cast<uint8_t>(f->Leido),
+              static_cast<uint8_t>(f->Leido >> 8)});
+    TerminaChip();
+    estado_ = TEstado::Ignora;
+    return false;
   }
 
   void Fila(const uint8_t* p) {
@@ -273,6 +341,7 @@ private:
     Progreso();
   }
 
+  std::vector<TRetenida> retenidas_;  // the last panel of a PIC18 code block
   TChipFw& chip_;
   TOrdenFw orden_;
   TOrdenFw anterior_;
@@ -335,3 +404,24 @@ private:
   };
   TBusUsb* anterior_ = nullptr;
 };
+
+// The profile of a firmware programmer on native USB as the tests select
+// it (the first board of 04D8:5201, a 14-bit part, no error, no cancel),
+// and back to no programmer.
+inline void PonPerfilUsbPrueba() {
+  InstalaUsbFirmware();
+  USB_COM = USB_ = true;
+  ADDR_USB_ = "Ind.#0";
+  VidPid = "vid_04d8&pid_5201";
+  ClaseDispositivo = 0;
+  PicActual.Familia = 16;
+  Cancelado = false;
+  ContextoError = {};
+}
+inline void QuitaPerfilUsbPrueba() {
+  CierraPuerto(true);
+  USB_COM = USB_ = false;
+  Cancelado = false;
+  ClaseDispositivo = 255;
+  PicActual.Familia = 0;
+}

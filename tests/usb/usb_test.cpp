@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "chips/eeprom24_fw.h"
 #include "engine/grabador.h"
+#include "i2c/i2c_banco.h"
+#include "i2c/pg_i2c.h"
 #include "fw/pg_fw.h"
 #include "hw/pg_perfil.h"
 #include "hw/pg_puertos.h"
@@ -28,24 +31,13 @@ class BancoUsb : public ::testing::Test {
 protected:
   void SetUp() override {
     anterior_ = PonReloj(&reloj);
-    InstalaUsbFirmware();
     bus.Dispositivos.push_back({{0x046D, 0xC52B, "1-1"}, nullptr, TFalloUsb::Ninguno});  // a mouse
     bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-2"}, &placa, TFalloUsb::Ninguno});
-    USB_COM = USB_ = true;
-    ADDR_USB_ = "Ind.#0";
-    VidPid = "vid_04d8&pid_5201";
-    ClaseDispositivo = 0;
-    PicActual.Familia = 16;
-    Cancelado = false;
-    ContextoError = {};
+    PonPerfilUsbPrueba();
     ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
   }
   void TearDown() override {
-    CierraPuerto(true);
-    USB_COM = USB_ = false;
-    Cancelado = false;
-    ClaseDispositivo = 255;
-    PicActual.Familia = 0;
+    QuitaPerfilUsbPrueba();
     PonReloj(anterior_);
   }
   static void Orden(std::vector<uint8_t> b) {
@@ -281,6 +273,29 @@ TEST_F(BancoUsb, BlockWritesSplitIntoPacketsAndSkipBlankOnes) {
     EXPECT_TRUE(placa.Errores.empty()) << placa.Errores.front();
     EXPECT_EQ(ThreadUSB, nullptr) << "the reply thread ends with the transfer";
   }
+}
+
+// A 24Cxx has no erase: a packet whose 124 bytes are all 0xFF must still
+// go out, or the old bytes under it stay and the program run (its verify
+// off) says it succeeded.
+TEST_F(BancoUsb, A24CxxPacketOfBlankBytesIsStillWritten) {
+  TChipEeprom24Fw eeprom(C02);
+  TPlacaUsbSim placa24{eeprom};
+  bus.Dispositivos.push_back({{VidMicrochip, 0x5201, "1-3"}, &placa24, TFalloUsb::Ninguno});
+  ADDR_USB_ = "Ind.#1";
+  ASSERT_TRUE(AbrePuerto(AddrB, USB_COM, ADDR_USB_COM, ADDR_USB_, USB_, true));
+  SeleccionaEeprom(C02);
+  eeprom.Eeprom.Memoria().assign(256, 0x00);  // written before
+  std::vector<uint8_t> imagen = ImagenI2C(256, 5);
+  std::fill(imagen.begin() + 124, imagen.begin() + 248, 0xFF);  // the second packet
+  PonImagen(BufDispositivo, imagen);
+  ASSERT_EQ(ProgramaI2C(), 0) << ContextoError.Codigo;
+  {
+    std::lock_guard<std::mutex> l(placa24.m);
+    EXPECT_EQ(eeprom.Eeprom.Memoria(), imagen);
+  }
+  EXPECT_TRUE(placa24.Errores.empty()) << placa24.Errores.front();
+  CierraPuerto(true);  // before the board goes
 }
 
 TEST_F(BancoUsb, VerifyErrorReportsTheFailingCell) {

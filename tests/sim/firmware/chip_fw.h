@@ -46,6 +46,10 @@
 // One command packet as the board received it.
 struct TOrdenFw {
   std::array<uint8_t, 8> b{};
+  // The second packet of '6' (blank low, blank high, count low, then bytes
+  // 3-7 of the command again).
+  std::array<uint8_t, 8> Segundo{};
+  uint16_t Blanco() const { return static_cast<uint16_t>(Segundo[0] | Segundo[1] << 8); }
   char Letra() const { return static_cast<char>(b[1]); }
   uint16_t Cuenta() const { return static_cast<uint16_t>(b[2] | b[3] << 8); }
   // Bytes 4-6 as a 24-bit address, high byte first.
@@ -132,6 +136,14 @@ public:
   // Whether an I2C EEPROM acknowledges (the first 'A' of a read; the
   // second one reads the block through Bloque).
   virtual bool Reconoce() { return true; }
+  // The block write the words went to is over (closed, failed or dropped
+  // by the host's reset): a chip that keeps the part in programming mode
+  // across the words lets it go.
+  virtual void Termina() {}
+  // What the part refused of the board's own sequences since the last
+  // call (a wait too short, a command it does not know, a write never
+  // ended), taken out: the board reports them among its errors.
+  virtual std::vector<std::string> TomaFaltas() { return {}; }
 };
 
 class TChipMemoriasFw : public TChipFw {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -116,6 +117,7 @@ std::vector<uint8_t> TPlacaFw::Enviado() {
 }
 void TPlacaFw::LimpiaRegistro() {
   std::lock_guard<std::mutex> l(m_);
+  chip_.TomaFaltas();
   recibido_.clear();
   enviado_.clear();
   errores_.clear();
@@ -128,6 +130,7 @@ uint32_t TPlacaFw::Reinicios() {
 }
 std::vector<std::string> TPlacaFw::Errores() {
   std::lock_guard<std::mutex> l(m_);
+  for (auto& f : chip_.TomaFaltas()) errores_.push_back("part: " + f);
   return errores_;
 }
 void TPlacaFw::EsperaRecibidos(std::size_t n) {
@@ -201,6 +204,7 @@ void TPlacaFw::Bucle() {
 }
 
 void TPlacaFw::Reinicia() {
+  chip_.Termina();
   ++reinicios_;
   tardia_.reset();
   estado_ = TEstado::Orden;
@@ -240,10 +244,7 @@ void TPlacaFw::Byte(uint8_t b) {
   if (pend_.size() < falta_) return;
   switch (estado_) {
     case TEstado::Orden: Orden(); break;
-    case TEstado::Segundo:
-      // Blank low, blank high, count low: nothing the board needs to keep.
-      estado_ = TEstado::Datos;
-      break;
+    case TEstado::Segundo: Segundo(); break;
     case TEstado::Datos:
       std::copy(pend_.begin(), pend_.begin() + 8, datos_);
       for (uint8_t d : pend_) suma_ ^= d;
@@ -277,6 +278,7 @@ void TPlacaFw::Orden() {
     return;
   }
   const char l = orden_.Letra();
+  chip_.Termina();
   suma_ = 0;
   enBloque_ = 0;
   bytesBloque_ = 0;
@@ -322,7 +324,20 @@ void TPlacaFw::EnviaBloque() {
   Envia(r);
 }
 
+// Blank low, blank high, count low, then bytes 3-7 of the command again.
+void TPlacaFw::Segundo() {
+  std::copy(pend_.begin(), pend_.begin() + 8, orden_.Segundo.begin());
+  if (orden_.Segundo[2] != orden_.b[2])
+    errores_.push_back("second packet of '6': count " + std::to_string(orden_.Segundo[2]) + ", command says " +
+                       std::to_string(orden_.b[2]));
+  for (std::size_t i = 3; i < 8; ++i)
+    if (orden_.Segundo[i] != orden_.b[i])
+      errores_.push_back("second packet of '6': byte " + std::to_string(i) + " differs from the command");
+  estado_ = TEstado::Datos;
+}
+
 void TPlacaFw::FinBloque() {
+  chip_.Termina();
   estado_ = TEstado::Orden;
   if (fallo_.Tipo == TFalloPlacaFw::Tarde) {
     tardia_ = TTardia{std::chrono::steady_clock::now() + std::chrono::milliseconds(fallo_.RetrasoMs), {CodigoFinal}};
@@ -346,7 +361,13 @@ void TPlacaFw::Grupo() {
     return;
   }
   if (a[3] != 0) errores_.push_back("address packet with byte 3 = " + std::to_string(a[3]));
+  if (!std::equal(a + 4, a + 7, datos_ + 4)) errores_.push_back("address packet: bytes 4-6 are not the data's");
+  // The board's 16-bit arithmetic: the group number times 8 gives the low
+  // 16 bits of the group's byte offset, byte 2 the bits above them (the
+  // upper 64 KB of a PIC18, the top half of a 24C512). In words of two
+  // bytes, or in the bytes of a serial EEPROM (four a group).
   const uint32_t grupo = a[0] | uint32_t{a[1]} << 8;
+  const uint32_t primera = ((grupo << 3 & 0xFFFF) | uint32_t{a[2]} << 16) >> 1;
   ++grupos_;
   estado_ = TEstado::Datos;
   if (FalloEn(enBloque_)) {
@@ -363,7 +384,7 @@ void TPlacaFw::Grupo() {
   const TBloqueFw bloque = chip_.Bloque(orden_);
   const bool i2c = orden_.Letra() == 'B';
   for (uint32_t k = 0; k < 4; ++k) {
-    const uint32_t i = grupo * 4 + k;
+    const uint32_t i = primera + k;
     if (i >= bloque.Palabras) break;
     const uint16_t v = static_cast<uint16_t>(datos_[2 * k] | datos_[2 * k + 1] << 8);
     if (auto f = chip_.Escribe(orden_, i, v)) {

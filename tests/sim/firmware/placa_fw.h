@@ -9,8 +9,11 @@
 //    one byte, 1 when the part acknowledged its control byte, else 0; after
 //    a 1 the host sends the same packet again as the block read, and that
 //    one is answered with the block. A reset in between starts over;
-//  - block writes: pairs of a data packet (8 bytes) and an address packet
-//    (group number in bytes 0-1, byte 3 = 0) whose byte 7 is the running
+//  - block writes ('6' after its second packet, whose count and bytes 3-7
+//    must repeat the command's): pairs of a data packet (8 bytes) and an
+//    address packet (group number in bytes 0-1, byte 2 the bits 16-23 of
+//    the group's byte offset, byte 3 = 0, bytes 4-6 the data packet's
+//    again) whose byte 7 is the running
 //    XOR of every data byte and every address-packet byte 0-3; byte 3 = 1
 //    closes the block; a wrong XOR is answered 255 + 1 byte; a word that
 //    does not take, 1 + group, word, expected, read (I2C: 1 + the byte's
@@ -117,6 +120,7 @@ private:
   void Reinicia();
   void Orden();
   void EnviaBloque();
+  void Segundo();
   void FinBloque();
   void Grupo();
   void Trama();

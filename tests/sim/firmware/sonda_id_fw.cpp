@@ -1,69 +1,5 @@
 #include "firmware/sonda_id_fw.h"
 
-namespace {
-
-constexpr uint64_t MedioBitNs = 500;
-constexpr uint64_t EntreTramasNs = 2'000;
-constexpr uint64_t EstabilizaNs = 100'000;  // after Vdd, after Vpp
-constexpr uint64_t ApagadoNs = 1'000'000;   // the socket unpowered before the next command
-
-}  // namespace
-
-void TSondaIdFw::Pon() { chip_.Lineas(t_, l_); }
-
-void TSondaIdFw::Pasa(uint64_t ns) {
-  Pon();
-  t_ += ns;
-}
-
-void TSondaIdFw::Entra(bool vpp) {
-  l_ = TLineasSim{};
-  l_.Mclr = true;  // MCLR is the Vpp pin here: no separate reset line
-  Pasa(EstabilizaNs);
-  l_.Vdd = true;
-  Pasa(EstabilizaNs);
-  l_.Vpp = vpp;
-  Pasa(EstabilizaNs);
-}
-
-void TSondaIdFw::Sale() {
-  l_.Vpp = false;
-  Pasa(EstabilizaNs);
-  l_.Vdd = false;
-  l_.Clock = false;
-  l_.DatoHost = false;
-  Pasa(ApagadoNs);
-}
-
-void TSondaIdFw::Envia(uint32_t valor, int bits) {
-  for (int i = 0; i < bits; ++i) {
-    l_.Clock = true;
-    Pasa(MedioBitNs);
-    l_.DatoHost = ((valor >> i) & 1u) != 0;
-    Pasa(MedioBitNs);
-    l_.Clock = false;
-    Pasa(MedioBitNs);
-  }
-  Pasa(EntreTramasNs);
-}
-
-uint32_t TSondaIdFw::Recibe(int bits) {
-  // The board's PGD pin turns input; its pull-up holds the line high.
-  l_.DatoHost = true;
-  Pasa(MedioBitNs);
-  uint32_t v = 0;
-  for (int i = 0; i < bits; ++i) {
-    l_.Clock = true;
-    Pasa(MedioBitNs);
-    const auto d = chip_.Dato();
-    if (!d || *d) v |= 1u << i;
-    l_.Clock = false;
-    Pasa(MedioBitNs);
-  }
-  Pasa(EntreTramasNs);
-  return v;
-}
-
 uint16_t TSondaIdFw::Id14() {
   Envia(0b000000, 6);          // Load Configuration: PC := 0x2000
   Envia(0x3FFFu << 1, 16);     // start bit, 0x3FFF, stop bit
@@ -117,7 +53,8 @@ uint16_t TSondaIdFw::IdDsPic() {
 }
 
 uint16_t TSondaIdFw::Lee(char letra, bool z2) {
-  Entra(z2 == EnZocalo2);
+  if (pines_.Dentro()) pines_.Sale();
+  pines_.Entra(z2 == EnZocalo2);
   uint16_t id = 0xFFFF;
   switch (letra) {
     case '4': id = Id14(); break;
@@ -125,6 +62,6 @@ uint16_t TSondaIdFw::Lee(char letra, bool z2) {
     case 'C': id = IdDsPic(); break;
     default: break;
   }
-  Sale();
+  pines_.Sale();
   return id;
 }

@@ -2,14 +2,11 @@
 // runs them on the socket's lines.
 //
 // The board answers '4', '5' and 'C' by doing what its microcontroller
-// does: it powers the socket, takes the part into programming mode (Vdd
-// first, then MCLR to the programming voltage with PGC and PGD low) and
+// does: it powers the socket, takes the part into programming mode and
 // clocks one family's ID read into whatever sits there, on its own ICSP
-// pins and in its own virtual time, then powers the socket down again. The
-// part behind the lines is one of the pin-level models (pic1x_*, pic18_sim,
-// dspic30_sim, eeprom24_sim): it decodes the bits itself, so a part answers
-// only the read its family understands. PGD has a pull-up on the board: a
-// part that never drives it reads as all ones.
+// pins (firmware/pines_fw.h), then powers the socket down again. The part
+// decodes the bits itself, so a part answers only the read its family
+// understands.
 //
 //   '4'  14-bit ID at 0x2006: Load Configuration (000000) with 0x3FFF,
 //        six Increment Address (000110), Read Data from Program Memory
@@ -20,19 +17,16 @@
 //   'C'  dsPIC DEVID at 0xFF0000: two SIX NOPs, GOTO 0x100, TBLPAG := 0xFF,
 //        W6 := 0, TBLRDL [W6],W0, MOV W0,VISI and REGOUT (0001): VISI on
 //        the last 16 of its 24 clocks.
-//
-// Bits go out least significant first: PGC rises, PGD takes the bit half a
-// bit later, PGC falls half a bit after that (the part latches on the fall);
-// frames are 2 us apart.
 #pragma once
 
 #include <cstdint>
 
+#include "firmware/pines_fw.h"
 #include "sim_chip.h"
 
 class TSondaIdFw {
 public:
-  explicit TSondaIdFw(TChipSim& chip) : chip_(chip) {}
+  explicit TSondaIdFw(TChipSim& chip) : pines_(chip) {}
 
   // The part sits on the second socket's Vpp line: only a command whose Z2
   // byte names that socket reaches it.
@@ -44,23 +38,17 @@ public:
 
   // The board's virtual time; Desde moves it on to a later time another
   // driver of the same lines reached.
-  uint64_t AhoraNs() const { return t_; }
-  void Desde(uint64_t tNs) {
-    if (tNs > t_) t_ = tNs;
-  }
+  uint64_t AhoraNs() const { return pines_.AhoraNs(); }
+  void Desde(uint64_t tNs) { pines_.Desde(tNs); }
+  // The socket's pins, for the board's other sequences on the same part.
+  TPinesFw& Pines() { return pines_; }
 
 private:
-  void Pon();
-  void Pasa(uint64_t ns);
-  void Entra(bool vpp);
-  void Sale();
-  void Envia(uint32_t valor, int bits);
-  uint32_t Recibe(int bits);
+  void Envia(uint32_t valor, int bits) { pines_.Envia(valor, bits); }
+  uint32_t Recibe(int bits) { return pines_.Recibe(bits); }
   uint16_t Id14();
   uint16_t Id18();
   uint16_t IdDsPic();
 
-  TChipSim& chip_;
-  TLineasSim l_{};
-  uint64_t t_ = 0;
+  TPinesFw pines_;
 };
