@@ -178,7 +178,7 @@ TEST_P(FlashFw, EveryAreaIsComparedFromItsFirstToItsLastCell) {
   // The read-back: a bit of the part's first or last program, ID or
   // configuration cell that keeps the other value than the image's.
   for (const TArea& a : areas) {
-    if (a.Num == 0 || a.Ini == p.EeIni) continue;
+    if (a.Num == 0 || std::string(a.Nombre) == "data") continue;
     for (const uint32_t k : {0u, a.Num - 1}) {
       SCOPED_TRACE(std::string("read-back of the ") + a.Nombre + " cell " + std::to_string(k));
       ImagenPrueba(caso.Indice + 50, {caso.Config0, caso.Config1});

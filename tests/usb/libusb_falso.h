@@ -21,6 +21,7 @@
 //    one transfer to it, each of its replies one IN transfer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct TDispositivoLibusb {
   int ErrorApertura = 0;          // libusb_open's result (0 = opens)
   int ErrorReclamo = 0;           // libusb_claim_interface's result
   bool PaquetesLlenos = false;    // every reply padded to whole 64-byte packets
-  bool Desconectado = false;      // pulled out: every call on it fails NO_DEVICE
+  std::atomic<bool> Desconectado = false;      // pulled out: every call on it fails NO_DEVICE
 };
 
 namespace LibusbFalso {
