@@ -77,10 +77,15 @@ bool GuardaBorrados(const std::set<std::string>& nombres) {
     std::ofstream f(nuevo, std::ios::trunc);
     for (const std::string& n : nombres) f << n << '\n';
     f.flush();
-    if (!f) return false;
+    if (!f) {
+      fs::remove(nuevo, ec);
+      return false;
+    }
   }
   fs::rename(nuevo, archivo, ec);
-  return !ec;
+  if (!ec) return true;
+  fs::remove(nuevo, ec);
+  return false;
 }
 
 }  // namespace
