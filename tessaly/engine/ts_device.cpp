@@ -127,9 +127,10 @@ bool AnySerialLocation(TSerialNumberParameters::TTarget target, int first, int c
 
 bool Taken(int i) {
   if (CodeImage[i] == EmptyEntry) return false;
-  if (SerialLocation(TSerialNumberParameters::Code, i)) return true;
-  if (i != D().OscCalAddr) return ProgramOptions.ProgramCode;
-  return ProgramOptions.ProgramOscillatorCalibration;
+  // The factory calibration word is written only when asked for: a serial
+  // number range over it must not take the part's own value away.
+  if (i == D().OscCalAddr) return ProgramOptions.ProgramOscillatorCalibration;
+  return ProgramOptions.ProgramCode || SerialLocation(TSerialNumberParameters::Code, i);
 }
 
 bool DataTaken(int i) {
@@ -142,11 +143,13 @@ bool IDTaken(int i) {
   return ProgramOptions.ProgramID || SerialLocation(TSerialNumberParameters::ID, i);
 }
 
-bool DataArea() {
-  return D().DataSize != 0 && (ProgramOptions.ProgramData || AnySerialLocation(TSerialNumberParameters::EE, 0, 1024));
+bool SerialTarget(TSerialNumberParameters::TTarget target) {
+  return ProgramOptions.ProgramSerialNumber && SerialNumberParameters.Target == target;
 }
 
-bool IDArea() { return ProgramOptions.ProgramID || AnySerialLocation(TSerialNumberParameters::ID, 0, 8); }
+bool DataArea() { return D().DataSize != 0 && (ProgramOptions.ProgramData || SerialTarget(TSerialNumberParameters::EE)); }
+
+bool IDArea() { return ProgramOptions.ProgramID || SerialTarget(TSerialNumberParameters::ID); }
 
 // A block of which only the serial number is to be written: the other
 // entries go as blank cells (a write that leaves them as they are) and are
