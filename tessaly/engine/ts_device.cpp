@@ -108,12 +108,17 @@ private:
 // began unless overprogramming read the word once more.
 bool ProgramWordAdvances() { return D().ProgMult != 0; }
 
+// Program Serial Number writes into the area `target`.
+bool SerialTarget(TSerialNumberParameters::TTarget target) {
+  return ProgramOptions.ProgramSerialNumber && SerialNumberParameters.Target == target;
+}
+
 // The locations Program Serial Number writes: they are programmed and
 // verified whatever the area's own option says, or the number would be used
 // up without ever reaching the part.
 bool SerialLocation(TSerialNumberParameters::TTarget target, int i) {
   const TSerialNumberParameters& s = SerialNumberParameters;
-  if (!ProgramOptions.ProgramSerialNumber || s.Target != target) return false;
+  if (!SerialTarget(target)) return false;
   const int n = std::clamp(s.NumberLocations, 1, 4);
   const int first = target == TSerialNumberParameters::ID ? 0 : s.StartingLocation;
   return i >= first && i < first + n;
@@ -143,11 +148,9 @@ bool IDTaken(int i) {
   return ProgramOptions.ProgramID || SerialLocation(TSerialNumberParameters::ID, i);
 }
 
-bool SerialTarget(TSerialNumberParameters::TTarget target) {
-  return ProgramOptions.ProgramSerialNumber && SerialNumberParameters.Target == target;
+bool DataArea() {
+  return D().DataSize != 0 && (ProgramOptions.ProgramData || SerialTarget(TSerialNumberParameters::EE));
 }
-
-bool DataArea() { return D().DataSize != 0 && (ProgramOptions.ProgramData || SerialTarget(TSerialNumberParameters::EE)); }
 
 bool IDArea() { return ProgramOptions.ProgramID || SerialTarget(TSerialNumberParameters::ID); }
 
