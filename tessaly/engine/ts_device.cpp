@@ -108,12 +108,17 @@ private:
 // began unless overprogramming read the word once more.
 bool ProgramWordAdvances() { return D().ProgMult != 0; }
 
+// Program Serial Number writes into the area `target`.
+bool SerialTarget(TSerialNumberParameters::TTarget target) {
+  return ProgramOptions.ProgramSerialNumber && SerialNumberParameters.Target == target;
+}
+
 // The locations Program Serial Number writes: they are programmed and
 // verified whatever the area's own option says, or the number would be used
 // up without ever reaching the part.
 bool SerialLocation(TSerialNumberParameters::TTarget target, int i) {
   const TSerialNumberParameters& s = SerialNumberParameters;
-  if (!ProgramOptions.ProgramSerialNumber || s.Target != target) return false;
+  if (!SerialTarget(target)) return false;
   const int n = std::clamp(s.NumberLocations, 1, 4);
   const int first = target == TSerialNumberParameters::ID ? 0 : s.StartingLocation;
   return i >= first && i < first + n;
@@ -127,9 +132,10 @@ bool AnySerialLocation(TSerialNumberParameters::TTarget target, int first, int c
 
 bool Taken(int i) {
   if (CodeImage[i] == EmptyEntry) return false;
-  if (SerialLocation(TSerialNumberParameters::Code, i)) return true;
-  if (i != D().OscCalAddr) return ProgramOptions.ProgramCode;
-  return ProgramOptions.ProgramOscillatorCalibration;
+  // The factory calibration word is written only when asked for: a serial
+  // number range over it must not take the part's own value away.
+  if (i == D().OscCalAddr) return ProgramOptions.ProgramOscillatorCalibration;
+  return ProgramOptions.ProgramCode || SerialLocation(TSerialNumberParameters::Code, i);
 }
 
 bool DataTaken(int i) {
@@ -143,10 +149,10 @@ bool IDTaken(int i) {
 }
 
 bool DataArea() {
-  return D().DataSize != 0 && (ProgramOptions.ProgramData || AnySerialLocation(TSerialNumberParameters::EE, 0, 1024));
+  return D().DataSize != 0 && (ProgramOptions.ProgramData || SerialTarget(TSerialNumberParameters::EE));
 }
 
-bool IDArea() { return ProgramOptions.ProgramID || AnySerialLocation(TSerialNumberParameters::ID, 0, 8); }
+bool IDArea() { return ProgramOptions.ProgramID || SerialTarget(TSerialNumberParameters::ID); }
 
 // A block of which only the serial number is to be written: the other
 // entries go as blank cells (a write that leaves them as they are) and are

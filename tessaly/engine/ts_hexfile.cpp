@@ -417,7 +417,7 @@ TSaveResult ReplaceFile(const std::string& name, const std::string& text) {
 
 }  // namespace
 
-bool ReadHexFile(const std::string& name, bool* fits, TDataLayout* layout) {
+bool ReadHexFile(const std::string& name, bool* fits, TDataLayout* layout, bool reread) {
   if (fits) *fits = true;
   std::error_code ec;
   std::ifstream in;
@@ -428,7 +428,8 @@ bool ReadHexFile(const std::string& name, bool* fits, TDataLayout* layout) {
   }
   ClearBuffers();
   if (ProgramOptions.UpdateConfiguration) ClearConfiguration();
-  ResetCounters();
+  // The latest contents of the file in production are not a new run.
+  if (!reread) ResetCounters();
 
   std::map<uint32_t, uint8_t> bytes;
   uint32_t base = 0;
@@ -518,8 +519,9 @@ bool OpenFile(const std::string& given, bool* fits, bool reread) {
   const std::string name = WithDefaultExtension(given);
   // Asked again on every Program, the question is a box per part and a
   // chance to program the data EEPROM in the other layout.
-  TDataLayout layout = reread && name == FileState.FileName ? FileState.DataLayout : TDataLayout::Ask;
-  if (!ReadHexFile(name, fits, &layout)) return false;
+  const bool again = reread && name == FileState.FileName;
+  TDataLayout layout = again ? FileState.DataLayout : TDataLayout::Ask;
+  if (!ReadHexFile(name, fits, &layout, again)) return false;
   TFileState& f = FileState;
   f.FileName = name;
   f.DataLayout = layout;

@@ -48,8 +48,10 @@ extern TFileState FileState;
 // dropped; any other cell there gives the size warning, after which the
 // result is still true and `fits`, when given, false. `layout`, when given
 // and holding an answer, answers the data layout question instead of the
-// user; when the user is asked, it receives the answer.
-bool ReadHexFile(const std::string& name, bool* fits = nullptr, TDataLayout* layout = nullptr);
+// user; when the user is asked, it receives the answer. The program counters
+// start again at every read but a `reread` of the file being produced.
+bool ReadHexFile(const std::string& name, bool* fits = nullptr, TDataLayout* layout = nullptr,
+                 bool reread = false);
 // Writes the images; false (after "Unable to create file." or "Unable to
 // write file.") when the file cannot be created or written.
 bool WriteHexFile(const std::string& name);
@@ -62,7 +64,8 @@ std::string CaptionFor(const std::string& name);
 // Default extension, ReadHexFile, then current name, caption and recent
 // entries; `fits` as for ReadHexFile. A `reread` of the current file reads
 // its data EEPROM in the layout chosen when it was opened, without asking
-// again; any other open asks afresh.
+// again, and leaves the counters going on; any other open asks afresh and
+// starts them again.
 bool OpenFile(const std::string& name, bool* fits = nullptr, bool reread = false);
 // Default extension, the overwrite question, WriteHexFile, then current name
 // and caption; a file that cannot be written leaves both as they were. The

@@ -25,14 +25,7 @@ void SetRunHost(TRunHost* host) { Host = host ? host : &DefaultHost; }
 bool RunProgram() {
   if (!Host->CheckProgrammerPort()) return false;
   const TProgramOptions& o = ProgramOptions;
-  if (o.RereadFile) {
-    // The reread brings the file's latest contents, not a new production
-    // run: the counters go on.
-    const TProgramCounters counters = ProgramCounters;
-    const bool reread = Host->RereadFile();
-    ProgramCounters = counters;
-    if (!reread) return false;
-  }
+  if (o.RereadFile && !Host->RereadFile()) return false;
   if (DeviceParameters.EraseType != 0 && o.EraseBeforeProgramming && !EraseDevice(false)) return false;
   if (!o.SkipBlankCheck && !BlankCheck(false)) {
     // A blank check that could not run (port, cancel) has already said so.

@@ -16,6 +16,7 @@
 #include "Code.h"
 #include "Count.h"
 #include "process_bench.h"
+#include "ts_hexfile.h"
 #include "window_bench.h"
 
 namespace {
@@ -112,6 +113,11 @@ private slots:
     QTest::newRow("Code, Program/Verify Code off")
         << "PIC16F84A" << "StartingLocation=1022\n" << "ProgramCode=0\n"
         << QStringList{"code 03FE=3434", "code 03FF=3412"} << QStringList{"code 0000=none"};
+    // The range ends on the factory calibration word: it stays the part's
+    // own while Program Oscillator Calibration is off.
+    QTest::newRow("Code over the calibration word, Program Oscillator Calibration off")
+        << "PIC12F675" << "StartingLocation=1022\n" << "ProgramOscillatorCalibration=0\n"
+        << QStringList{"code 03FE=3434", "code 0000=3000"} << QStringList{"code 03FF=3480"};
     QTest::newRow("EE, Program/Verify Data off")
         << "PIC16F84A" << "WriteSNToEE=1\nStartingLocation=5\n" << "ProgramData=0\n"
         << QStringList{"data 0005=34", "data 0006=12"} << QStringList{"data 0000=FF", "data 0001=FF"};
@@ -130,7 +136,7 @@ private slots:
     QFETCH(QStringList, cells);
     QFETCH(QStringList, untouched);
     // The PIC18 file: two code words and ID words 1..4.
-    const std::string hex = chip == "PIC16F84A"
+    const std::string hex = !chip.startsWith("PIC18")
                                 ? F84Hex
                                 : ":020000040000FA\n:0400000000EF00F01D\n:020000040020DA\n"
                                   ":080000000100020003000400EE\n:00000001FF\n";
@@ -208,6 +214,26 @@ private slots:
     // Opening a file is a new start.
     b.W->FileOpenItem->trigger();
     QCOMPARE(b.W->CountForm->CSpinEditProgramAttempts->value(), 0);
+  }
+
+  // Reread File Before Programming with no current file asks for one: that
+  // file is a new start, as File > Open is, whatever the counters held.
+  void countersStartAgainWhenRereadOpensANewFile() {
+    TWindowBench b;
+    b.Start("PIC16F84A", nullptr, {"-dPIC16F84A"});
+    const QString f = b.Path("f84.hex");
+    std::ofstream(f.toStdString()) << F84Hex;
+    b.W->findChild<QAction*>("OptionsRereadFileItem")->trigger();
+    b.W->findChild<QAction*>("OptionsSkipBlankCheckItem")->trigger();
+    QVERIFY(ProgramOptions.RereadFile && ProgramOptions.SkipBlankCheck && FileState.FileName.empty());
+    b.W->CountForm->CSpinEditProgramAttempts->setValue(7);
+    b.W->CountForm->CSpinEditProgramSuccess->setValue(6);
+    b.D->Name = f;
+    b.W->RunProgramItem->trigger();
+    QVERIFY2(b.D->Has("Programming complete."), b.D->Texts().c_str());
+    QCOMPARE(b.Chip.Mid->Word(11), uint16_t(0x300B));
+    QCOMPARE(b.W->CountForm->CSpinEditProgramAttempts->value(), 1);
+    QCOMPARE(b.W->CountForm->CSpinEditProgramSuccess->value(), 1);
   }
 
   // A PIC18 file whose data EEPROM both layouts read into the part, with
